@@ -1,0 +1,107 @@
+// The generation command: one generator, one file, one write.
+#include "generation/table_generator.h"
+
+#include <new>
+
+#include "generation/tables.h"
+
+namespace kestrum {
+
+CTableGenerator::CTableGenerator(FileSystem& files, Reporter& reporter)
+    : files_(files), reporter_(reporter) {}
+
+std::unique_ptr<PlanarImage> CTableGenerator::NewPlanarImage() {
+  return std::unique_ptr<PlanarImage>(new (std::nothrow) PlanarImage);
+}
+
+void CTableGenerator::StoreHelpEditText() {
+  if (m_HelpEditSelect == 0)
+    m_Help0Text = m_HelpEditText;
+  else
+    m_Help1Text = m_HelpEditText;
+}
+
+void CTableGenerator::MakeTable0() {
+  kestrum::MakeTable0(m_TableImage);
+}
+
+void CTableGenerator::MakeTable1() {
+  kestrum::MakeTable1(m_TableImage, m_Help0Text, m_Help1Text);
+}
+
+BmpConversion CTableGenerator::MakeBmpTable() {
+  m_pBmpPlanes.reset();
+  m_pBmpPlanes = NewPlanarImage();
+  if (!m_pBmpPlanes) throw std::bad_alloc();
+  return ConvertBitmap(m_BMPFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
+                       [this] { reporter_.Report(MessageKind::kNotice, "End of file"); });
+}
+
+bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
+  if (m_TableSelected != 2) return true;
+  if (conversion.outcome == BmpOutcome::kNotOpened) {
+    const FileErrorCause cause = files_.WhyUnreadable(m_BMPFilePath, conversion.openErrno);
+    reporter_.Report(MessageKind::kNotice,
+                     FileErrorText(cause, files_.AbsolutePath(m_BMPFilePath)));
+    return false;
+  }
+  if (conversion.outcome == BmpOutcome::kRefused) {
+    reporter_.Report(MessageKind::kNotice,
+                     BmpRefusalText(conversion.refusal, conversion.headerBytes, m_BmpInfoHeader,
+                                    files_.AbsolutePath(m_BMPFilePath)));
+    return false;
+  }
+  return true;
+}
+
+void CTableGenerator::GenerateFile() {
+  bool write = true;
+  try {
+    StoreHelpEditText();
+    switch (m_TableSelected) {
+      case 0:
+        MakeTable0();
+        break;
+      case 1:
+        MakeTable1();
+        break;
+      default:
+        write = AcceptConversion(MakeBmpTable());
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    m_pBmpPlanes.reset();
+    reporter_.Report(MessageKind::kOutOfMemory, "Out of memory.");
+    return;
+  }
+
+  if (write) {
+    if (m_TableSelected == 2)
+      WriteOutput(m_pBmpPlanes->data(), m_pBmpPlanes->size());
+    else
+      WriteOutput(m_TableImage.data(), m_TableImage.size());
+  }
+  m_pBmpPlanes.reset();
+}
+
+void CTableGenerator::WriteOutput(const std::uint8_t* data, std::size_t size) {
+  FileErrorCause cause = FileErrorCause::kNone;
+  std::unique_ptr<OutputFile> file = files_.OpenForWriting(m_DestFilePath, &cause);
+  if (!file) {
+    reporter_.Report(MessageKind::kFileError,
+                     FileErrorText(cause, files_.AbsolutePath(m_DestFilePath)));
+    return;
+  }
+  cause = file->Write(data, size);
+  if (cause != FileErrorCause::kNone) {
+    file.reset();  // closed before the user sees the box
+    reporter_.Report(MessageKind::kFileError,
+                     FileErrorText(cause, files_.AbsolutePath(m_DestFilePath)));
+    return;
+  }
+  cause = file->Close();
+  if (cause != FileErrorCause::kNone)
+    reporter_.Report(MessageKind::kFileError, FileErrorText(cause, ""));
+}
+
+}  // namespace kestrum
