@@ -55,9 +55,9 @@ bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
 }
 
 void CTableGenerator::GenerateFile() {
-  bool write = true;
   try {
     StoreHelpEditText();
+    bool write = true;
     switch (m_TableSelected) {
       case 0:
         MakeTable0();
@@ -69,19 +69,19 @@ void CTableGenerator::GenerateFile() {
         write = AcceptConversion(MakeBmpTable());
         break;
     }
+    if (write) {
+      if (m_TableSelected == 2)
+        WriteOutput(m_pBmpPlanes->data(), m_pBmpPlanes->size());
+      else
+        WriteOutput(m_TableImage.data(), m_TableImage.size());
+    }
+    m_pBmpPlanes.reset();
   } catch (const std::bad_alloc&) {
+    // The planar image or a copied text could not be had; the output file,
+    // if it was opened, is closed by now.
     m_pBmpPlanes.reset();
     reporter_.Report(MessageKind::kOutOfMemory, "Out of memory.");
-    return;
   }
-
-  if (write) {
-    if (m_TableSelected == 2)
-      WriteOutput(m_pBmpPlanes->data(), m_pBmpPlanes->size());
-    else
-      WriteOutput(m_TableImage.data(), m_TableImage.size());
-  }
-  m_pBmpPlanes.reset();
 }
 
 void CTableGenerator::WriteOutput(const std::uint8_t* data, std::size_t size) {

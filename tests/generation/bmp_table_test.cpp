@@ -1,0 +1,242 @@
+// Bitmap conversion: the mapping of rows and planes, early ends, refused
+// headers, and what one conversion leaves for the next.
+#include "generation/bmp_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kestrum {
+namespace {
+
+using test::BitmapSpec;
+using test::Bytes;
+using test::MakeBitmapFile;
+
+class BmpConversionTest : public ::testing::Test {
+ protected:
+  BmpConversion Convert(const Bytes& file) {
+    const std::string path = dir_.File("in.bmp");
+    test::WriteFileBytes(path, file);
+    return ConvertPath(path);
+  }
+
+  BmpConversion ConvertPath(const std::string& path) {
+    notices_ = 0;
+    return ConvertBitmap(path, *planes_, fileHeader_, infoHeader_, [this] { ++notices_; });
+  }
+
+  // The byte the conversion must leave at offset i after the first
+  // `pixels` pixels (in file order) converted fully.
+  static std::uint8_t Expected(std::size_t i, std::size_t pixels) {
+    const std::size_t line = i / 960, within = i % 960;
+    const int row = 255 - static_cast<int>(line);
+    const int column = static_cast<int>(within % 320);
+    if (static_cast<std::size_t>(row) * 320 + column >= pixels) return 0x55;
+    switch (within / 320) {
+      case 0:
+        return test::StoredGreen(row, column);
+      case 1:
+        return test::StoredBlue(row, column);
+      default:
+        return test::StoredRed(row, column);
+    }
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<PlanarImage> planes_ = std::make_unique<PlanarImage>();
+  BmpFileHeader fileHeader_{};
+  BmpInfoHeader infoHeader_{};
+  int notices_ = 0;
+};
+
+TEST_F(BmpConversionTest, FullBitmapFollowsTheWorkedExample) {
+  const Bytes file = MakeBitmapFile();
+  ASSERT_EQ(file.size(), 54u + 245760u);
+  const BmpConversion result = Convert(file);
+  EXPECT_EQ(result.outcome, BmpOutcome::kConverted);
+  EXPECT_EQ(notices_, 0);
+  const PlanarImage& p = *planes_;
+  // Bottom-left pixel, file offsets 54..56.
+  EXPECT_EQ(p[245120], file[54]);
+  EXPECT_EQ(p[244800], file[55]);
+  EXPECT_EQ(p[245440], file[56]);
+  // File row 10, column 5: file offsets 9669..9671, line 245.
+  EXPECT_EQ(p[235525], file[9669]);
+  EXPECT_EQ(p[235205], file[9670]);
+  EXPECT_EQ(p[235845], file[9671]);
+  // Top-right pixel, the file's last three bytes, line 0.
+  EXPECT_EQ(p[639], file[245811]);
+  EXPECT_EQ(p[319], file[245812]);
+  EXPECT_EQ(p[959], file[245813]);
+  for (std::size_t i = 0; i < p.size(); ++i) ASSERT_EQ(p[i], Expected(i, 320 * 256)) << i;
+}
+
+TEST_F(BmpConversionTest, ExtraBytesAndLongerHeadersChangeNothing) {
+  Convert(MakeBitmapFile());
+  const PlanarImage plain = *planes_;
+
+  BitmapSpec longer;
+  longer.pixelBytes = kPlanarImageSize + 5000;
+  EXPECT_EQ(Convert(MakeBitmapFile(longer)).outcome, BmpOutcome::kConverted);
+  EXPECT_EQ(*planes_, plain);
+
+  // A later information header (124 bytes) with the pixels behind it.
+  BitmapSpec v5;
+  v5.infoSize = 124;
+  v5.offBits = 14 + 124;
+  EXPECT_EQ(Convert(MakeBitmapFile(v5)).outcome, BmpOutcome::kConverted);
+  EXPECT_EQ(*planes_, plain);
+  EXPECT_EQ(notices_, 0);
+}
+
+TEST_F(BmpConversionTest, LastByteMissing) {
+  Convert(MakeBitmapFile());
+  PlanarImage expected = *planes_;
+  expected[959] = 0xFF;
+
+  Bytes file = MakeBitmapFile();
+  file.pop_back();
+  EXPECT_EQ(Convert(file).outcome, BmpOutcome::kEndOfFile);
+  EXPECT_EQ(notices_, 1);
+  EXPECT_EQ(*planes_, expected);
+}
+
+TEST_F(BmpConversionTest, CutAfterOneHundredRows) {
+  BitmapSpec spec;
+  spec.pixelBytes = 100 * 960;
+  EXPECT_EQ(Convert(MakeBitmapFile(spec)).outcome, BmpOutcome::kEndOfFile);
+  EXPECT_EQ(notices_, 1);
+  const PlanarImage& p = *planes_;
+  for (std::size_t i = 156 * 960; i < p.size(); ++i) ASSERT_EQ(p[i], Expected(i, 320 * 100)) << i;
+  for (std::size_t offset : {148800u, 149120u, 149440u}) EXPECT_EQ(p[offset], 0xFF) << offset;
+  for (std::size_t i = 0; i < 156 * 960; ++i) {
+    if (i == 148800 || i == 149120 || i == 149440) continue;
+    ASSERT_EQ(p[i], 0x55) << i;
+  }
+}
+
+TEST_F(BmpConversionTest, EndInsideAPixelKeepsTheBytesReadBeforeIt) {
+  BitmapSpec spec;
+  spec.pixelBytes = 7;  // two whole pixels and the first byte of the third
+  EXPECT_EQ(Convert(MakeBitmapFile(spec)).outcome, BmpOutcome::kEndOfFile);
+  EXPECT_EQ(notices_, 1);
+  const PlanarImage& p = *planes_;
+  const std::size_t line = 255 * 960;
+  EXPECT_EQ(p[line + 320 + 2], test::StoredBlue(0, 2));
+  EXPECT_EQ(p[line + 2], 0xFF);
+  EXPECT_EQ(p[line + 640 + 2], 0xFF);
+  EXPECT_EQ(p[line + 640 + 1], test::StoredRed(0, 1));
+  EXPECT_EQ(p[line + 3], 0x55);
+}
+
+TEST_F(BmpConversionTest, PixelOffsetAtOrBeyondTheEnd) {
+  for (std::uint32_t beyond : {0u, 1u, 100000u, 0x7FFFFF00u, 0xFFFFFF00u}) {
+    BitmapSpec spec;
+    spec.pixelBytes = 0;
+    Bytes file = MakeBitmapFile(spec);
+    StoreLE32(&file[10], static_cast<std::uint32_t>(file.size()) + beyond);
+    EXPECT_EQ(Convert(file).outcome, BmpOutcome::kEndOfFile) << beyond;
+    EXPECT_EQ(notices_, 1);
+    for (std::size_t i = 0; i < planes_->size(); ++i) {
+      const bool first = i == 244800 || i == 245120 || i == 245440;
+      ASSERT_EQ((*planes_)[i], first ? 0xFF : 0x55) << beyond << " at " << i;
+    }
+  }
+}
+
+TEST_F(BmpConversionTest, RefusedHeadersLeaveTheBackground) {
+  struct Case {
+    const char* name;
+    BitmapSpec spec;
+    BmpRefusal refusal;
+  };
+  BitmapSpec wide, short240, topDown, rle, zeroWidth;
+  wide.width = 640;
+  short240.height = 240;
+  topDown.height = -256;
+  rle.compression = 1;
+  zeroWidth.width = 0;
+  const Case cases[] = {
+      {"width 640", wide, BmpRefusal::kWidth},          {"width 0", zeroWidth, BmpRefusal::kWidth},
+      {"height 240", short240, BmpRefusal::kHeight},    {"top-down", topDown, BmpRefusal::kTopDown},
+      {"compression 1", rle, BmpRefusal::kCompression},
+  };
+  for (const Case& c : cases) {
+    const BmpConversion result = Convert(MakeBitmapFile(c.spec));
+    EXPECT_EQ(result.outcome, BmpOutcome::kRefused) << c.name;
+    EXPECT_EQ(result.refusal, c.refusal) << c.name;
+    EXPECT_EQ(notices_, 0) << c.name;
+    for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55) << c.name;
+  }
+}
+
+TEST_F(BmpConversionTest, OtherBitDepthsAreReadAsThreeBytesPerPixel) {
+  // An 8-bit 320 x 256 bitmap holds 81,920 bytes of pixels: the end comes early.
+  BitmapSpec eightBit;
+  eightBit.bitCount = 8;
+  eightBit.pixelBytes = 320 * 256;
+  EXPECT_EQ(Convert(MakeBitmapFile(eightBit)).outcome, BmpOutcome::kEndOfFile);
+  EXPECT_EQ(notices_, 1);
+  for (std::size_t i = 255 * 960; i < 256 * 960; ++i)
+    ASSERT_EQ((*planes_)[i], Expected(i, 320 * 256)) << i;
+}
+
+TEST_F(BmpConversionTest, ShortFilesAreRefusedWithNothingStale) {
+  // A good bitmap first, so its headers are what a stale check would see.
+  Convert(MakeBitmapFile());
+  const Bytes good = MakeBitmapFile();
+  for (std::size_t length : {0u, 1u, 13u, 14u, 30u, 53u}) {
+    const Bytes cut(good.begin(), good.begin() + length);
+    const BmpConversion result = Convert(cut);
+    EXPECT_EQ(result.outcome, BmpOutcome::kRefused) << length;
+    EXPECT_EQ(result.refusal, BmpRefusal::kTooShort) << length;
+    EXPECT_EQ(result.headerBytes, length);
+    EXPECT_EQ(notices_, 0);
+    for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55) << length;
+  }
+  // Exactly the headers and no pixels: accepted, and the end comes at once.
+  const Bytes headersOnly(good.begin(), good.begin() + 54);
+  EXPECT_EQ(Convert(headersOnly).outcome, BmpOutcome::kEndOfFile);
+}
+
+TEST_F(BmpConversionTest, MissingFileIsNotOpened) {
+  const BmpConversion result = ConvertPath(dir_.File("absent.bmp"));
+  EXPECT_EQ(result.outcome, BmpOutcome::kNotOpened);
+  EXPECT_EQ(result.openErrno, ENOENT);
+  EXPECT_EQ(notices_, 0);
+  for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55);
+}
+
+TEST_F(BmpConversionTest, SecondConversionStartsFromTheBackground) {
+  Convert(MakeBitmapFile());
+  BitmapSpec spec;
+  spec.pixelBytes = 960;  // one row
+  Convert(MakeBitmapFile(spec));
+  for (std::size_t i = 0; i < 255 * 960; ++i) {
+    if (i == 254 * 960 || i == 254 * 960 + 320 || i == 254 * 960 + 640) continue;
+    ASSERT_EQ((*planes_)[i], 0x55) << i;
+  }
+}
+
+TEST(BmpRefusalText, NamesTheFileAndWhatIsWrong) {
+  BmpInfoHeader info{};
+  StoreLE32(&info[kBiWidth], 640);
+  StoreLE32(&info[kBiHeight], 256);
+  EXPECT_EQ(BmpRefusalText(BmpRefusal::kWidth, 54, info, "/x/a.bmp"),
+            "/x/a.bmp cannot be converted: it is 640 pixels wide; a BMP Table needs a 320 x 256 "
+            "bitmap.");
+  EXPECT_EQ(BmpRefusalText(BmpRefusal::kTooShort, 20, info, "/x/a.bmp"),
+            "/x/a.bmp cannot be converted: it holds only 20 bytes, too few for the 54 bytes of its "
+            "headers.");
+  StoreLE32(&info[kBiCompression], 2);
+  EXPECT_NE(BmpRefusalText(BmpRefusal::kCompression, 54, info, "/x/a.bmp").find("compression 2"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrum
