@@ -1,0 +1,25 @@
+// What the conversion lets through although the bitmap is not what a BMP
+// Table wants: each finding names the field, the value expected, the value
+// found, and how to mend the bitmap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "generation/table_layout.h"
+
+namespace kestrum::cli {
+
+struct ConvertedBitmap {
+  std::string name;  // the bitmap as messages name it
+  BmpFileHeader fileHeader{};
+  BmpInfoHeader infoHeader{};
+  bool endedEarly = false;       // the conversion met the end of the pixel data
+  std::int64_t fileLength = -1;  // -1 when it could not be learnt
+};
+
+// One text per finding, in the order of the fields in the file.
+std::vector<std::string> BitmapWarnings(const ConvertedBitmap& bitmap);
+
+}  // namespace kestrum::cli

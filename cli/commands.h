@@ -1,0 +1,44 @@
+// The CLI's commands, each a function of its options that returns the exit
+// status. Messages go to the reporter; info's description goes to out.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "generation/file_system.h"
+#include "generation/reporter.h"
+
+namespace kestrum::cli {
+
+enum ExitStatus : int {
+  kExitSuccess = 0,
+  kExitError = 1,    // nothing was written
+  kExitWarning = 2,  // the file was written, with a warning
+};
+
+struct TableOptions {
+  int kind = 0;  // 0 Table 0, 1 Table 1
+  std::string out;
+  std::optional<std::string> onto;   // a 4096-byte table file to start from, else a fresh image
+  std::optional<std::string> help0;  // files holding the help texts, else the empty text
+  std::optional<std::string> help1;
+};
+
+struct BmpOptions {
+  std::string bitmap;
+  std::string out;
+  bool strict = false;  // every warning is an error
+};
+
+struct PreviewOptions {
+  std::string table;
+  std::string out;
+};
+
+int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter);
+int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter);
+int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& reporter);
+int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter, std::ostream& out);
+
+}  // namespace kestrum::cli
