@@ -1,0 +1,102 @@
+// The registry store: every operation walks the key chain from
+// HKEY_CURRENT_USER\software, with read and write access at each level.
+#include "settings/registry_store_win.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+namespace kestrum {
+namespace {
+
+constexpr REGSAM kAccess = KEY_READ | KEY_WRITE;
+
+// Owns one open key; closes it on every way out.
+class RegKey {
+ public:
+  RegKey() = default;
+  ~RegKey() { Close(); }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+  RegKey& operator=(RegKey&& other) noexcept {
+    if (this != &other) {
+      Close();
+      key_ = std::exchange(other.key_, nullptr);
+    }
+    return *this;
+  }
+
+  HKEY get() const { return key_; }
+  HKEY* put() {
+    Close();
+    return &key_;
+  }
+  explicit operator bool() const { return key_ != nullptr; }
+
+ private:
+  void Close() {
+    if (key_) RegCloseKey(key_);
+    key_ = nullptr;
+  }
+  HKEY key_ = nullptr;
+};
+
+// Wraps RegCreateKeyExA: an ordinary persistent key, created when missing.
+RegKey CreateSubKey(HKEY parent, const std::string& name) {
+  RegKey key;
+  if (RegCreateKeyExA(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr,
+                      key.put(), nullptr) != ERROR_SUCCESS)
+    return RegKey();
+  return key;
+}
+
+// The section's key, or an empty key when any step fails. Each parent is
+// closed as soon as its child is open.
+RegKey OpenSection(const std::string& maker, const std::string& app, const std::string& section) {
+  RegKey software;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, kAccess, software.put()) != ERROR_SUCCESS)
+    return RegKey();
+  RegKey makerKey = CreateSubKey(software.get(), maker);
+  if (!makerKey) return RegKey();
+  RegKey appKey = CreateSubKey(makerKey.get(), app);
+  if (!appKey) return RegKey();
+  // One call creates both levels of "Settings\Ints".
+  return CreateSubKey(appKey.get(), section);
+}
+
+}  // namespace
+
+RegistryProfileStore::RegistryProfileStore(std::string makerKey, std::string appName)
+    : makerKey_(std::move(makerKey)), appName_(std::move(appName)) {}
+
+std::string RegistryProfileStore::GetProfileString(const std::string& section,
+                                                   const std::string& entry,
+                                                   const std::string& defaultText) {
+  const RegKey key = OpenSection(makerKey_, appName_, section);
+  if (!key) return defaultText;
+  DWORD size = 0;
+  if (RegQueryValueExA(key.get(), entry.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    return defaultText;
+  std::vector<char> data(size + 1, '\0');
+  if (RegQueryValueExA(key.get(), entry.c_str(), nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+    return defaultText;
+  // The size asked for first may exceed what the second call delivers.
+  std::string text(data.data(), size);
+  const std::size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.erase(zero);
+  return text;
+}
+
+bool RegistryProfileStore::WriteProfileString(const std::string& section, const std::string& entry,
+                                              const std::string& text) {
+  const RegKey key = OpenSection(makerKey_, appName_, section);
+  if (!key) return false;
+  return RegSetValueExA(key.get(), entry.c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
+}  // namespace kestrum
