@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+// <windows.h> maps these names onto its own ...A/...W profile functions; the
+// store's operations keep their plain names.
+#undef GetProfileString
+#undef WriteProfileString
+
 namespace kestrum {
 namespace {
 
