@@ -1,0 +1,187 @@
+// The main dialog's form, initialization and commands.
+#include "ui/generator_dlg.h"
+
+#include "res/resource.h"
+#include "settings/settings.h"
+#include "ui/about_box.h"
+#include "ui/file_dialog.h"
+#include "ui/message_box_reporter.h"
+#include "ui/minimized_icon.h"
+#include "ui/win_app.h"
+
+namespace kestrum {
+
+namespace {
+
+// Overwrite prompt, no read-only box, current directory kept, long names.
+constexpr DWORD kChooserFlags =
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_LONGNAMES;  // 0x20000E
+
+Reporter& DialogReporter() {
+  static MessageBoxReporter reporter;  // holds no state
+  return reporter;
+}
+
+const MessageEntry kEntries[] = {
+    OnSysCommandMessage(&CGeneratorDlg::OnSysCommand),
+    OnMessage(WM_PAINT, &CGeneratorDlg::OnPaint),
+    OnQueryDragIconMessage(&CGeneratorDlg::OnQueryDragIcon),
+    OnButtonClicked(IDC_GENERATE_FILE, &CGeneratorDlg::OnGenerateFile),
+    OnButtonClicked(IDC_SELECT_OUT_FILE, &CGeneratorDlg::OnSelectOutFile),
+    OnMessage(WM_CLOSE, &CGeneratorDlg::OnClose),
+    OnButtonClicked(IDC_HELP_PROGRAM0, &CGeneratorDlg::OnHelpProgram0),
+    OnButtonClicked(IDC_HELP_PROGRAM1, &CGeneratorDlg::OnHelpProgram1),
+    OnButtonClicked(IDC_SELECT_BMP_FILE, &CGeneratorDlg::OnSelectBmpFile),
+};
+
+}  // namespace
+
+const char kSettingsNotSavedText[] =
+    "The settings could not be saved. Changes made since Kestrum started will be lost.";
+
+const MessageMap CGeneratorDlg::kMessageMap = MakeMessageMap(&CDialog::kMessageMap, kEntries);
+
+const MessageMap* CGeneratorDlg::GetMessageMap() const {
+  return &kMessageMap;
+}
+
+CGeneratorDlg::CGeneratorDlg(CWnd* parent)
+    : CDialog(IDD_MAIN, parent),
+      CTableGenerator(PlatformFileSystem(), DialogReporter()),
+      m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP) : nullptr) {}
+
+CGeneratorDlg::~CGeneratorDlg() = default;
+
+bool CGeneratorDlg::DoDataExchange(CDataExchange* dx) {
+  return DDX_Control(dx, IDC_HELP_EDIT, m_HelpEditCtrl) &&
+         DDX_Text(dx, IDC_OUTFILE_LABEL, m_OutFileLabel) &&
+         DDX_Radio(dx, IDC_TABLE0, m_TableSelected) &&
+         DDX_Text(dx, IDC_HELP_EDIT, m_HelpEditText) &&
+         DDX_Radio(dx, IDC_HELP_PROGRAM0, m_HelpEditSelect);
+}
+
+bool CGeneratorDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  AddAboutItem();
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  LoadSettings();
+  m_OutFileLabel = m_DestFilePath;
+  m_HelpEditCtrl.LimitText(kHelpEditLimit);
+  m_HelpEditText = m_HelpEditSelect == 0 ? m_Help0Text : m_Help1Text;
+  UpdateData(false);
+  m_TableImage.fill(kFreshImageByte);
+  m_pBmpPlanes.reset();
+  return true;
+}
+
+void CGeneratorDlg::AddAboutItem() {
+  HMENU menu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (!menu) return;
+  char text[256] = {};
+  HINSTANCE instance = AfxGetApp() ? AfxGetApp()->m_hInstance : nullptr;
+  if (::LoadStringA(instance, IDS_ABOUT_MENU, text, sizeof text) <= 0) return;
+  ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(menu, MF_STRING, IDM_ABOUT, text);
+}
+
+bool CGeneratorDlg::LoadSettings() {
+  CWinApp* app = AfxGetApp();
+  return app && kestrum::LoadSettings(*app, *this);
+}
+
+bool CGeneratorDlg::SaveSettings() {
+  UpdateData(true);
+  CWinApp* app = AfxGetApp();
+  return app && kestrum::SaveSettings(*app, *this);
+}
+
+void CGeneratorDlg::OnSysCommand(UINT command, LPARAM) {
+  if ((command & 0xFFF0) == IDM_ABOUT) {
+    CAboutBox about;
+    about.DoModal();
+  } else {
+    Default();
+  }
+}
+
+void CGeneratorDlg::OnPaint() {
+  if (!IsIconic()) {
+    Default();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  const POINT at =
+      MinimizedIconOrigin(client, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
+  ::DrawIcon(dc.GetSafeHdc(), at.x, at.y, m_hIcon);
+}
+
+HICON CGeneratorDlg::OnQueryDragIcon() {
+  return m_hIcon;
+}
+
+void CGeneratorDlg::OnGenerateFile() {
+  UpdateData(true);
+  GenerateFile();
+}
+
+void CGeneratorDlg::OnSelectOutFile() {
+  CFileDialog chooser(false, "bin", m_DestFilePath, kChooserFlags, "Table Files (*.bin)|*.bin||",
+                      this);
+  UpdateData(true);
+  if (chooser.DoModal() == IDOK) {
+    m_DestFilePath = chooser.GetPathName();
+    m_OutFileLabel = m_DestFilePath;
+  }
+  UpdateData(false);
+}
+
+void CGeneratorDlg::OnSelectBmpFile() {
+  CFileDialog chooser(true, "bmp", m_BMPFilePath, kChooserFlags, "BMP Files (*.bmp)|*.bmp||", this);
+  UpdateData(true);
+  if (chooser.DoModal() == IDOK) m_BMPFilePath = chooser.GetPathName();
+  UpdateData(false);
+}
+
+// The selector as the last exchange left it decides whether the box's text
+// is kept: only text shown for the other help text is stored.
+void CGeneratorDlg::OnHelpProgram0() {
+  if (m_HelpEditSelect == 1) {
+    UpdateData(true);
+    m_Help1Text = m_HelpEditText;
+  } else {
+    UpdateData(true);
+  }
+  m_HelpEditCtrl.SetSel(0, 0xFFFF);
+  m_HelpEditCtrl.ScrollCaret();
+  m_HelpEditCtrl.Clear();
+  m_HelpEditText = m_Help0Text;
+  UpdateData(false);
+}
+
+void CGeneratorDlg::OnHelpProgram1() {
+  if (m_HelpEditSelect == 0) {
+    UpdateData(true);
+    m_Help0Text = m_HelpEditText;
+  } else {
+    UpdateData(true);
+  }
+  m_HelpEditCtrl.SetSel(0, 0xFFFF);
+  m_HelpEditCtrl.ScrollCaret();
+  m_HelpEditCtrl.Clear();
+  m_HelpEditText = m_Help1Text;
+  UpdateData(false);
+}
+
+// Saves, then lets the default processing turn the close request into Cancel.
+// A save that fails is said before the dialog ends, so edits are not lost unseen.
+void CGeneratorDlg::OnClose() {
+  UpdateData(true);
+  if (!SaveSettings()) AfxMessageBox(kSettingsNotSavedText, MB_ICONEXCLAMATION);
+  Default();
+}
+
+}  // namespace kestrum

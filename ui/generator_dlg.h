@@ -1,0 +1,56 @@
+// The main dialog: the form of template IDD_MAIN, its exchange with the
+// generation fields, and the commands behind its buttons and system menu.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "generation/table_generator.h"
+#include "ui/dialog.h"
+
+namespace kestrum {
+
+// Typing limit of the help edit box: one less than a 512-byte help block.
+constexpr int kHelpEditLimit = 511;
+
+// Shown when the close request cannot save the settings.
+extern const char kSettingsNotSavedText[];
+
+class CGeneratorDlg : public CDialog, public CTableGenerator {
+ public:
+  explicit CGeneratorDlg(CWnd* parent = nullptr);
+  ~CGeneratorDlg() override;
+
+  const MessageMap* GetMessageMap() const override;
+  static const MessageMap kMessageMap;
+
+  // Handlers, in the order of the message table.
+  void OnSysCommand(UINT command, LPARAM position);
+  void OnPaint();
+  HICON OnQueryDragIcon();
+  void OnGenerateFile();
+  void OnSelectOutFile();
+  void OnClose();
+  void OnHelpProgram0();
+  void OnHelpProgram1();
+  void OnSelectBmpFile();
+
+  // The six settings through the application's profile functions.
+  bool LoadSettings();
+  bool SaveSettings();
+
+  // Fields of the dialog itself; the generation fields come from CTableGenerator.
+  CEdit m_HelpEditCtrl;
+  std::string m_OutFileLabel;
+  HICON m_hIcon;
+
+ protected:
+  bool DoDataExchange(CDataExchange* dx) override;
+  bool OnInitDialog() override;
+
+ private:
+  void AddAboutItem();
+};
+
+}  // namespace kestrum
