@@ -1,7 +1,9 @@
 // The entry point of a program built on the framework layer: error mode,
 // names from the executable's path, then the application's InitInstance.
-#include <commctrl.h>
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <string>
 
