@@ -1,0 +1,177 @@
+// Child processes for the CLI tests, with a deadline so that a hung child
+// fails its test instead of the whole run.
+#include "tests/cli/run_process.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#endif
+
+namespace kestrum::test {
+
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+#ifdef _WIN32
+
+// Unix paths from CMake reach the Windows side through drive Z:.
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  return path;
+}
+
+// Quoting as the C runtime's argument parser undoes it.
+std::string Quote(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  std::size_t slashes = 0;
+  for (char ch : arg) {
+    if (ch == '\\') {
+      ++slashes;
+      continue;
+    }
+    if (ch == '"')
+      out.append(2 * slashes + 1, '\\');
+    else
+      out.append(slashes, '\\');
+    slashes = 0;
+    out += ch;
+  }
+  out.append(2 * slashes, '\\');
+  return out + "\"";
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr) ::CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+HANDLE InheritableOutput(const std::string& path) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  return ::CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
+          const std::string& outPath, const std::string& errPath) {
+  std::string line = Quote(WindowsPath(exe));
+  for (const std::string& arg : args) line += " " + Quote(arg);
+  Handle out(InheritableOutput(outPath));
+  Handle err(InheritableOutput(errPath));
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  Handle in(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                          OPEN_EXISTING, 0, nullptr));
+  if (out.get() == INVALID_HANDLE_VALUE || err.get() == INVALID_HANDLE_VALUE) return -1;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in.get();
+  si.hStdOutput = out.get();
+  si.hStdError = err.get();
+  PROCESS_INFORMATION pi{};
+  const std::string dir = WindowsPath(workDir);
+  if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
+                        &pi))
+    return -1;
+  Handle process(pi.hProcess);
+  Handle thread(pi.hThread);
+  if (::WaitForSingleObject(pi.hProcess, kDeadlineMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(pi.hProcess, 255);  // this child only, by its handle
+    ::WaitForSingleObject(pi.hProcess, kDeadlineMs);
+    return -1;
+  }
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(pi.hProcess, &code)) return -1;
+  return static_cast<int>(code);
+}
+
+#else
+
+int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
+          const std::string& outPath, const std::string& errPath) {
+  std::vector<std::string> words = {exe};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+
+  // The child points its standard streams at the files and changes to
+  // workDir before exec; posix_spawn has no portable way to change folder.
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  int wstatus = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);  // this child only, by its id
+      ::waitpid(pid, &wstatus, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+#endif
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& stdoutPath) {
+  static int serial = 0;
+  const std::string tag = workDir + "/.run" + std::to_string(serial++);
+  const std::string outPath = stdoutPath.empty() ? tag + ".out" : stdoutPath;
+  const std::string errPath = tag + ".err";
+  ProcessResult result;
+  result.status = Spawn(exe, args, workDir, outPath, errPath);
+  if (stdoutPath.empty()) result.out = ReadText(outPath);
+  result.err = ReadText(errPath);
+  if (stdoutPath.empty()) std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return result;
+}
+
+}  // namespace kestrum::test

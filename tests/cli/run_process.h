@@ -1,0 +1,21 @@
+// Runs an executable with its standard output and standard error sent to
+// files, and waits for its exit status. POSIX natively, Win32 under Wine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestrum::test {
+
+struct ProcessResult {
+  int status = -1;  // the exit status; -1 if the process could not be run or did not end
+  std::string out;  // what it wrote to standard output, byte for byte
+  std::string err;  // and to standard error
+};
+
+// stdoutPath may name a file to receive standard output (for example the
+// full device); when empty, a file in workDir takes it and out holds it.
+ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::string& stdoutPath = "");
+
+}  // namespace kestrum::test
