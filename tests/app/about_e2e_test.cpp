@@ -1,0 +1,99 @@
+// The About box from the system menu's command, its three ways of closing,
+// F1 as seen from outside, and the screenshots of both dialogs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/app/driver/host.h"
+#include "tests/app/e2e_fixture.h"
+
+namespace kestrum::e2e {
+namespace {
+
+constexpr char kAboutCaption[] = "About Kestrum";
+
+class About : public KestrumE2E {};
+
+enum class CloseBy { kEnter, kEscape, kCloseBox };
+
+struct AboutCase {
+  const char* name;
+  WPARAM command;
+  CloseBy closeBy;
+};
+
+class AboutCommand : public KestrumE2E, public ::testing::WithParamInterface<AboutCase> {};
+
+TEST_P(AboutCommand, OpensTheAboutBoxAndLeavesTheDialogAsItWas) {
+  const AboutCase& c = GetParam();
+  KestrumApp& app = Launch({{kStrings, "m_Help0Text", "unchanged text"}});
+  TypeAtEndOfBox(" typed");
+  ASSERT_TRUE(app.Flush());
+  const DialogState before = ReadDialogState(app);
+
+  app.SysCommand(c.command);
+  const HWND about = app.WaitForWindow(kAboutCaption);
+  ASSERT_NE(about, nullptr) << "no About box for command " << c.command;
+  const HWND ok = ::GetDlgItem(about, IDOK);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(TextOf(ok), "OK");
+  EXPECT_FALSE(::IsWindowEnabled(app.dialog())) << "the main dialog takes input under the box";
+
+  switch (c.closeBy) {
+    case CloseBy::kEnter:
+      PostKey(ok, VK_RETURN);
+      break;
+    case CloseBy::kEscape:
+      PostKey(ok, VK_ESCAPE);
+      break;
+    case CloseBy::kCloseBox:
+      ::PostMessageA(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+  ASSERT_TRUE(app.WaitForWindowGone(about)) << "the About box did not close";
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(app.dialog()) != FALSE; }));
+  ASSERT_TRUE(app.Flush());
+  EXPECT_EQ(ReadDialogState(app), before);
+  EXPECT_TRUE(app.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AboutCommand,
+    ::testing::Values(AboutCase{"Command10ClosedByEnter", 0x10, CloseBy::kEnter},
+                      AboutCase{"Command1FClosedByEscape", 0x1F, CloseBy::kEscape},
+                      AboutCase{"Command10010ClosedByCloseBox", 0x10010, CloseBy::kCloseBox}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(About, Command20OpensNoAboutBox) {
+  KestrumApp& app = Launch();
+  app.SysCommand(0x20);
+  // Once the dialog has worked off the command, a box it opened would exist.
+  ASSERT_TRUE(app.Flush());
+  EXPECT_EQ(app.FindWindowCaptioned(kAboutCaption), nullptr);
+  EXPECT_TRUE(::IsWindowEnabled(app.dialog()));
+}
+
+// The screenshots for the documentation, of the dialog with its defaults
+// and of the About box over it.
+TEST_F(About, Screenshots) {
+  const char* dirEnv = std::getenv("KESTRUM_SCREENSHOTS");
+  if (!dirEnv || !*dirEnv) GTEST_SKIP() << "KESTRUM_SCREENSHOTS names no folder";
+  const std::string dir = WinPath(dirEnv);
+  ::CreateDirectoryA(dir.c_str(), nullptr);
+  KestrumApp& app = Launch();
+  ASSERT_TRUE(Screenshot(app.dialog(), dir + "\\kestrum-main.png", Folder()));
+  app.SysCommand(0x10);
+  const HWND about = app.WaitForWindow(kAboutCaption);
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(Screenshot(about, dir + "\\kestrum-about.png", Folder()));
+  PostKey(::GetDlgItem(about, IDOK), VK_RETURN);
+  ASSERT_TRUE(app.WaitForWindowGone(about));
+  for (const char* name : {"\\kestrum-main.png", "\\kestrum-about.png"}) {
+    const test::Bytes png = test::ReadFileBytes(dir + name);
+    ASSERT_GT(png.size(), 8u) << name;
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG") << name;
+  }
+}
+
+}  // namespace
+}  // namespace kestrum::e2e

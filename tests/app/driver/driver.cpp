@@ -1,0 +1,334 @@
+// Window finding, posted input and process handling for the end-to-end tests.
+#include "tests/app/driver/driver.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace kestrum::e2e {
+
+namespace {
+
+constexpr char kDialogClass[] = "#32770";
+constexpr char kMainCaption[] = "Kestrum";
+constexpr int kMessageTextId = 0xFFFF;
+constexpr int kChooserNameField = 0x47C;
+constexpr int kHelpEditId = 1007;
+constexpr UINT kSendTimeoutMs = 5000;
+
+std::string Caption(HWND hwnd) {
+  return TextOf(hwnd);
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string WinPath(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  if (!p.empty() && p[0] == '\\' && (p.size() < 2 || p[1] != '\\')) p = "Z:" + p;
+  char full[MAX_PATH * 4];
+  const DWORD n = ::GetFullPathNameA(p.c_str(), sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) return p;
+  return std::string(full, n);
+}
+
+std::string UnixPath(const std::string& winPath) {
+  std::string p = winPath;
+  if (p.size() >= 2 && (p[0] == 'Z' || p[0] == 'z') && p[1] == ':') p = p.substr(2);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+std::string KestrumExePath() {
+  if (const char* env = std::getenv("KESTRUM_EXE"); env && *env) return WinPath(env);
+#ifdef KESTRUM_EXE_PATH
+  return WinPath(KESTRUM_EXE_PATH);
+#else
+  return {};
+#endif
+}
+
+std::string ClassOf(HWND hwnd) {
+  char name[256] = {};
+  const int n = ::GetClassNameA(hwnd, name, sizeof name);
+  return std::string(name, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string TextOf(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                             &length))
+    return {};
+  std::string text(length + 1, '\0');
+  DWORD_PTR got = 0;
+  if (!::SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &got))
+    return {};
+  text.resize(got < length ? got : length);
+  return text;
+}
+
+void SetTextOf(HWND hwnd, const std::string& text) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                        SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+}
+
+bool IsChecked(HWND button) {
+  DWORD_PTR state = 0;
+  ::SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &state);
+  return state == BST_CHECKED;
+}
+
+void PostKey(HWND hwnd, UINT vk) {
+  const UINT scan = ::MapVirtualKeyA(vk, 0);
+  ::PostMessageA(hwnd, WM_KEYDOWN, vk, 1 | (scan << 16));
+  ::PostMessageA(hwnd, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+}
+
+void PostChars(HWND hwnd, const std::string& text) {
+  for (unsigned char c : text) ::PostMessageA(hwnd, WM_CHAR, c, 1);
+}
+
+void PostMouseClick(HWND hwnd) {
+  RECT r{};
+  ::GetClientRect(hwnd, &r);
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  ::PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageA(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+void PostCommand(HWND dialog, int id) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> all;
+  ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+std::vector<HWND> WindowsOfProcess(DWORD pid) {
+  std::vector<HWND> found;
+  for (HWND w : TopLevelWindows())
+    if (ProcessOf(w) == pid) found.push_back(w);
+  return found;
+}
+
+KestrumApp::KestrumApp(const std::string& appName, const std::string& folder)
+    : appName_(appName), folder_(WinPath(folder)) {
+  exePath_ = folder_ + "\\" + appName_ + ".exe";
+  ::CopyFileA(KestrumExePath().c_str(), exePath_.c_str(), FALSE);
+}
+
+KestrumApp::~KestrumApp() {
+  if (process_.hProcess) {
+    if (Running()) EndForcibly();
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+}
+
+void KestrumApp::EndForcibly() {
+  // Boxes first, so that the dialog can take the close request.
+  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+    if (w != dialog_ && ::IsWindowVisible(w)) PostCommand(w, IDCANCEL);
+  if (dialog_) ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
+  if (!WaitForExit(std::chrono::milliseconds(5000))) {
+    ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, 5000);
+  }
+}
+
+bool KestrumApp::Start() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + exePath_ + "\"";
+  if (!::CreateProcessA(exePath_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder_.c_str(), &startup, &process_)) {
+    process_ = {};
+    return false;
+  }
+  const DWORD pid = process_.dwProcessId;
+  WaitUntil(
+      [&] {
+        for (HWND w : WindowsOfProcess(pid)) {
+          if (ClassOf(w) == kDialogClass && ::IsWindowVisible(w) && Caption(w) == kMainCaption &&
+              ::GetDlgItem(w, kHelpEditId)) {
+            dialog_ = w;
+            return true;
+          }
+        }
+        return !Running();
+      },
+      std::chrono::milliseconds(60000));
+  return dialog_ != nullptr;
+}
+
+void KestrumApp::Click(int id) const {
+  ::PostMessageA(Item(id), BM_CLICK, 0, 0);
+}
+
+void KestrumApp::SetText(int id, const std::string& text) const {
+  SetTextOf(Item(id), text);
+}
+
+std::string KestrumApp::Text(int id) const {
+  return TextOf(Item(id));
+}
+
+bool KestrumApp::Checked(int id) const {
+  return IsChecked(Item(id));
+}
+
+void KestrumApp::Type(int id, const std::string& text) const {
+  PostChars(Item(id), text);
+}
+
+void KestrumApp::Key(int id, UINT vk) const {
+  PostKey(Item(id), vk);
+}
+
+void KestrumApp::SysCommand(WPARAM command) const {
+  ::PostMessageA(dialog_, WM_SYSCOMMAND, command, 0);
+}
+
+void KestrumApp::Close() const {
+  ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
+}
+
+bool KestrumApp::Flush() const {
+  // The edit box's right margin serves as the marker: nothing in the program
+  // reads or sets it, and reading it back is a plain sent message.
+  const HWND edit = Item(kHelpEditId);
+  DWORD_PTR margins = 0;
+  if (!::SendMessageTimeoutA(edit, EM_GETMARGINS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &margins))
+    return false;
+  int value = 0;
+  do {
+    value = 10 + (marker_++ % 5);
+  } while (value == HIWORD(margins));
+  ::PostMessageA(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, value));
+  return WaitUntil([&] {
+    DWORD_PTR now = 0;
+    return ::SendMessageTimeoutA(edit, EM_GETMARGINS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                                 &now) &&
+           HIWORD(now) == value;
+  });
+}
+
+HWND KestrumApp::FindWindowCaptioned(const std::string& caption) const {
+  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+    if (w != dialog_ && Caption(w) == caption) return w;
+  return nullptr;
+}
+
+HWND KestrumApp::WaitForWindow(const std::string& caption,
+                               std::chrono::milliseconds timeout) const {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
+          if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) &&
+              Caption(w) == caption) {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
+bool KestrumApp::WaitForWindowGone(HWND hwnd, std::chrono::milliseconds timeout) const {
+  return WaitUntil([&] { return !::IsWindow(hwnd); }, timeout);
+}
+
+MessageBoxInfo KestrumApp::WaitForMessageBox(std::chrono::milliseconds timeout) const {
+  MessageBoxInfo box;
+  WaitUntil(
+      [&] {
+        for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
+          if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) &&
+              Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) {
+            box.hwnd = w;
+            box.text = TextOf(::GetDlgItem(w, kMessageTextId));
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return box;
+}
+
+bool KestrumApp::HasMessageBox() const {
+  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+    if (w != dialog_ && Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) return true;
+  return false;
+}
+
+bool KestrumApp::Dismiss(const MessageBoxInfo& box) const {
+  if (!box.hwnd) return false;
+  PostCommand(box.hwnd, IDOK);
+  return WaitForWindowGone(box.hwnd);
+}
+
+bool KestrumApp::ChooseFile(const std::string& caption, const std::string& name) const {
+  const HWND chooser = WaitForWindow(caption);
+  if (!chooser) return false;
+  HWND field = nullptr;
+  if (!WaitUntil([&] { return (field = ::GetDlgItem(chooser, kChooserNameField)) != nullptr; }))
+    return false;
+  SetTextOf(field, name);
+  PostCommand(chooser, IDOK);
+  return WaitForWindowGone(chooser);
+}
+
+bool KestrumApp::CancelChooser(const std::string& caption) const {
+  const HWND chooser = WaitForWindow(caption);
+  if (!chooser) return false;
+  PostCommand(chooser, IDCANCEL);
+  return WaitForWindowGone(chooser);
+}
+
+std::string KestrumApp::ChooserFileName(HWND chooser) const {
+  return TextOf(::GetDlgItem(chooser, kChooserNameField));
+}
+
+bool KestrumApp::Running() const {
+  return process_.hProcess && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool KestrumApp::WaitForExit(std::chrono::milliseconds timeout) {
+  return WaitUntil([&] { return !Running(); }, timeout);
+}
+
+}  // namespace kestrum::e2e
