@@ -650,37 +650,40 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
   test::ProcessResult run = Cli({"info", defaults});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, Absolute(defaults) +
-                         "\n"
-                         "Kind: table file, 4096 bytes\n"
-                         "Table 0 samples (bytes 0-3787): no (0 of 947 samples match)\n"
-                         "Table 1 samples (bytes 0-127): yes\n"
-                         "Help block 0 (bytes 3072-3583): 22 bytes: \"Enter Help 0 Text Here\"\n"
-                         "Help block 1 (bytes 3584-4095): 22 bytes: \"Enter Help 1 Text Here\"\n"
-                         "Bytes still 0xFF: 3923 of 4096\n"
-                         "CRC-32: 0xABBE5648\n");
+  EXPECT_EQ(run.outText(),
+            Absolute(defaults) +
+                "\n"
+                "Kind: table file, 4096 bytes\n"
+                "Table 0 samples (bytes 0-3787): no (0 of 947 samples match)\n"
+                "Table 1 samples (bytes 0-127): yes\n"
+                "Help block 0 (bytes 3072-3583): 22 bytes: \"Enter Help 0 Text Here\"\n"
+                "Help block 1 (bytes 3584-4095): 22 bytes: \"Enter Help 1 Text Here\"\n"
+                "Bytes still 0xFF: 3923 of 4096\n"
+                "CRC-32: 0xABBE5648\n");
 
   // Table 0, then Table 1 with no texts onto it: Table 0's samples 32-946
   // stay, and the help blocks hold Table 0's bytes.
   const std::string mixed = File("mixed.bin");
   ASSERT_EQ(Cli({"table0", mixed}).status, 0);
   run = Cli({"info", mixed});
-  EXPECT_NE(run.out.find("\nTable 0 samples (bytes 0-3787): yes\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\nTable 1 samples (bytes 0-127): no (0 of 64 samples match)\n"),
+  EXPECT_NE(run.outText().find("\nTable 0 samples (bytes 0-3787): yes\n"), std::string::npos)
+      << run.outText();
+  EXPECT_NE(run.outText().find("\nTable 1 samples (bytes 0-127): no (0 of 64 samples match)\n"),
             std::string::npos)
-      << run.out;
+      << run.outText();
   const Bytes table0 = ReadFileBytes(mixed);
-  EXPECT_NE(run.out.find("\nBytes still 0xFF: " +
-                         std::to_string(std::count(table0.begin(), table0.end(), 0xFF)) +
-                         " of 4096\nCRC-32: " + Hex8(test::Crc32(table0)) + "\n"),
+  EXPECT_NE(run.outText().find("\nBytes still 0xFF: " +
+                               std::to_string(std::count(table0.begin(), table0.end(), 0xFF)) +
+                               " of 4096\nCRC-32: " + Hex8(test::Crc32(table0)) + "\n"),
             std::string::npos)
-      << run.out;
+      << run.outText();
   ASSERT_EQ(Cli({"table1", mixed, "--onto", mixed}).status, 0);
   run = Cli({"info", mixed});
-  EXPECT_NE(run.out.find("\nTable 0 samples (bytes 0-3787): no (915 of 947 samples match)\n"),
+  EXPECT_NE(run.outText().find("\nTable 0 samples (bytes 0-3787): no (915 of 947 samples match)\n"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\nTable 1 samples (bytes 0-127): yes\n"), std::string::npos) << run.out;
+      << run.outText();
+  EXPECT_NE(run.outText().find("\nTable 1 samples (bytes 0-127): yes\n"), std::string::npos)
+      << run.outText();
 
   // Escapes, a block without a zero byte, and a block never written.
   const std::string odd = File("odd.bin");
@@ -689,14 +692,14 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
                 .status,
             0);
   run = Cli({"info", odd});
-  EXPECT_NE(run.out.find("\nHelp block 0 (bytes 3072-3583): never written (all 0xFF)\n"),
+  EXPECT_NE(run.outText().find("\nHelp block 0 (bytes 3072-3583): never written (all 0xFF)\n"),
             std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("\nHelp block 1 (bytes 3584-4095): 512 bytes, no zero byte: "
-                         "\"a\\\"b\\\\c\\r\\n\\t\\x01\\x7F\\xE9" +
-                         std::string(512 - 11, 'z') + "\"\n"),
+      << run.outText();
+  EXPECT_NE(run.outText().find("\nHelp block 1 (bytes 3584-4095): 512 bytes, no zero byte: "
+                               "\"a\\\"b\\\\c\\r\\n\\t\\x01\\x7F\\xE9" +
+                               std::string(512 - 11, 'z') + "\"\n"),
             std::string::npos)
-      << run.out;
+      << run.outText();
 }
 
 TEST_F(CliTest, InfoDescribesBmpTableFiles) {
@@ -725,10 +728,11 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
     const test::ProcessResult run = Cli({"info", File("black.tbl")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, Absolute(File("black.tbl")) + "\nKind: BMP Table file, 245760 bytes\n" +
-                           "Background bytes (0x55): " + std::to_string(c.background) +
-                           " of 245760\nCRC-32: " +
-                           Hex8(test::Crc32(ReadFileBytes(File("black.tbl")))) + "\n");
+    EXPECT_EQ(run.outText(),
+              Absolute(File("black.tbl")) + "\nKind: BMP Table file, 245760 bytes\n" +
+                  "Background bytes (0x55): " + std::to_string(c.background) +
+                  " of 245760\nCRC-32: " + Hex8(test::Crc32(ReadFileBytes(File("black.tbl")))) +
+                  "\n");
   }
 }
 
@@ -742,11 +746,11 @@ TEST_F(CliTest, HelpOnEveryCommandWithAnExample) {
     args.push_back("--help");
     const test::ProcessResult run = Cli(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Usage: kestrum-cli"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Example"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(std::string("kestrum-cli ") + (*command ? command : "table1")),
+    EXPECT_NE(run.outText().find("Usage: kestrum-cli"), std::string::npos) << run.outText();
+    EXPECT_NE(run.outText().find("Example"), std::string::npos) << run.outText();
+    EXPECT_NE(run.outText().find(std::string("kestrum-cli ") + (*command ? command : "table1")),
               std::string::npos)
-        << run.out;
+        << run.outText();
   }
 }
 

@@ -159,6 +159,22 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 
 }  // namespace
 
+std::string TextOf(const std::string& written) {
+#ifdef _WIN32
+  std::string text;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
+      text += written[i];
+  return text;
+#else
+  return written;
+#endif
+}
+
+std::string ProcessResult::outText() const {
+  return TextOf(out);
+}
+
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& stdoutPath) {
   static int serial = 0;
@@ -168,7 +184,7 @@ ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>&
   ProcessResult result;
   result.status = Spawn(exe, args, workDir, outPath, errPath);
   if (stdoutPath.empty()) result.out = ReadText(outPath);
-  result.err = ReadText(errPath);
+  result.err = TextOf(ReadText(errPath));
   if (stdoutPath.empty()) std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return result;

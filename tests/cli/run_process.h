@@ -10,8 +10,13 @@ namespace kestrum::test {
 struct ProcessResult {
   int status = -1;  // the exit status; -1 if the process could not be run or did not end
   std::string out;  // what it wrote to standard output, byte for byte
-  std::string err;  // and to standard error
+  std::string err;  // what it wrote to standard error, as text (see TextOf)
+  std::string outText() const;  // standard output as text
 };
+
+// Windows' C runtime writes text lines ending in CR LF; this makes them LF,
+// so that one expectation serves both platforms. Elsewhere text is unchanged.
+std::string TextOf(const std::string& written);
 
 // stdoutPath may name a file to receive standard output (for example the
 // full device); when empty, a file in workDir takes it and out holds it.
