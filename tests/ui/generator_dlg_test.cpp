@@ -1,0 +1,342 @@
+// The main dialog in this process, on the program's own templates, with the
+// settings in memory: the form after opening, the system menu and About box,
+// the icons, F1 through the help seam, and the ways the dialog ends.
+#include "ui/generator_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "res/resource.h"
+#include "settings/settings.h"
+#include "ui_test_support.h"
+
+namespace kestrum {
+namespace {
+
+using test::App;
+using test::MapProfileStore;
+using test::RunModal;
+using test::UiInvoker;
+using test::WaitFor;
+
+const char kInts[] = "Settings\\Ints/";
+const char kStrings[] = "Settings\\Strings/";
+
+bool Checked(HWND dlg, int id) {
+  return ::SendMessageA(::GetDlgItem(dlg, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::string Text(HWND dlg, int id) {
+  return GetWindowTextString(::GetDlgItem(dlg, id));
+}
+
+DWORD ThreadOf(HWND window) {
+  return ::GetWindowThreadProcessId(window, nullptr);
+}
+
+class GeneratorDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store_ = &App().Reset(); }
+
+  // Runs the main dialog as the application's main window.
+  INT_PTR Run(const std::function<void(HWND, const UiInvoker&)>& driver) {
+    App().m_pMainWnd = &dlg_;
+    return RunModal(dlg_, "Kestrum", driver);
+  }
+
+  // Opens the About box with a system command and waits for it.
+  static HWND OpenAbout(HWND main, WPARAM command) {
+    ::PostMessageA(main, WM_SYSCOMMAND, command, 0);
+    HWND about = nullptr;
+    WaitFor([&] { return (about = test::FindThreadWindow(ThreadOf(main), "About Kestrum")); });
+    return about;
+  }
+
+  static void SendHelp(const UiInvoker& ui, bool* sent) {
+    ui.Run([&] {
+      HWND focus = ::GetFocus();
+      *sent = focus != nullptr;
+      HELPINFO info = {};
+      info.cbSize = sizeof info;
+      info.iContextType = HELPINFO_WINDOW;
+      info.hItemHandle = focus;
+      if (focus) ::SendMessageA(focus, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    });
+  }
+
+  MapProfileStore* store_ = nullptr;
+  CGeneratorDlg dlg_;
+};
+
+TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
+  bool table0 = false, table1 = true, help0 = false, help1 = true;
+  std::string box, label;
+  LRESULT limit = 0;
+  bool imageFresh = false, planesAbsent = false;
+  Run([&](HWND w, const UiInvoker& ui) {
+    ui.Run([&] {
+      table0 = Checked(w, IDC_TABLE0);
+      table1 = Checked(w, IDC_TABLE1) || Checked(w, IDC_BMP_TABLE);
+      help0 = Checked(w, IDC_HELP_PROGRAM0);
+      help1 = Checked(w, IDC_HELP_PROGRAM1);
+      box = Text(w, IDC_HELP_EDIT);
+      label = Text(w, IDC_OUTFILE_LABEL);
+      limit = ::SendMessageA(::GetDlgItem(w, IDC_HELP_EDIT), EM_GETLIMITTEXT, 0, 0);
+      imageFresh = true;
+      for (auto b : dlg_.m_TableImage) imageFresh = imageFresh && b == 0xFF;
+      planesAbsent = !dlg_.m_pBmpPlanes;
+    });
+  });
+  EXPECT_TRUE(table0);
+  EXPECT_FALSE(table1);
+  EXPECT_TRUE(help0);
+  EXPECT_FALSE(help1);
+  EXPECT_EQ(box, "Enter Help 0 Text Here");
+  EXPECT_EQ(label, "c:\\default.bin");
+  EXPECT_EQ(limit, 511);
+  EXPECT_TRUE(imageFresh);
+  EXPECT_TRUE(planesAbsent);
+}
+
+TEST_F(GeneratorDlgTest, StoredValuesOutsideTheGroupsCheckNothing) {
+  const struct {
+    const char* kind;
+    const char* selector;
+    int checkedTable;  // control id, or 0 for none
+    int checkedHelp;
+    const char* box;
+    std::int32_t kindAfter, selectorAfter;  // after an exchange from the controls
+  } cases[] = {
+      {"1", "1", IDC_TABLE1, IDC_HELP_PROGRAM1, "H1", 1, 1},
+      {"2", "7", IDC_BMP_TABLE, 0, "H1", 2, -1},
+      {"3", "-1", 0, 0, "H1", -1, -1},
+      {"0", "0", IDC_TABLE0, IDC_HELP_PROGRAM0, "H0", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    store_->values[std::string(kInts) + "m_TableSelected"] = c.kind;
+    store_->values[std::string(kInts) + "m_HelpEditSelect"] = c.selector;
+    store_->values[std::string(kStrings) + "m_Help0Text"] = "H0";
+    store_->values[std::string(kStrings) + "m_Help1Text"] = "H1";
+    CGeneratorDlg dlg;
+    App().m_pMainWnd = &dlg;
+    std::string box;
+    int table = -5, help = -5;
+    std::int32_t kindAfter = 99, selectorAfter = 99;
+    RunModal(dlg, "Kestrum", [&](HWND w, const UiInvoker& ui) {
+      ui.Run([&] {
+        table = 0;
+        for (int id : {IDC_TABLE0, IDC_TABLE1, IDC_BMP_TABLE})
+          if (Checked(w, id)) table = id;
+        help = 0;
+        for (int id : {IDC_HELP_PROGRAM0, IDC_HELP_PROGRAM1})
+          if (Checked(w, id)) help = id;
+        box = Text(w, IDC_HELP_EDIT);
+        dlg.UpdateData(true);
+        kindAfter = dlg.m_TableSelected;
+        selectorAfter = dlg.m_HelpEditSelect;
+      });
+    });
+    EXPECT_EQ(table, c.checkedTable) << c.kind;
+    EXPECT_EQ(help, c.checkedHelp) << c.selector;
+    EXPECT_EQ(box, c.box) << c.selector;
+    EXPECT_EQ(kindAfter, c.kindAfter) << c.kind;
+    EXPECT_EQ(selectorAfter, c.selectorAfter) << c.selector;
+  }
+}
+
+TEST_F(GeneratorDlgTest, LongStoredHelpTextIsShownWhole) {
+  std::string text;
+  for (int i = 0; i < 90; ++i) text += "line " + std::to_string(i) + "\r\n";
+  ASSERT_GT(text.size(), 511u);
+  store_->values[std::string(kStrings) + "m_Help0Text"] = text;
+  std::string box;
+  Run([&](HWND w, const UiInvoker& ui) { ui.Run([&] { box = Text(w, IDC_HELP_EDIT); }); });
+  EXPECT_EQ(box, text);
+}
+
+TEST_F(GeneratorDlgTest, AboutItemFollowsASeparatorAtTheEndOfTheSystemMenu) {
+  int count = 0;
+  UINT separatorType = 0, itemId = 0;
+  std::string itemText;
+  Run([&](HWND w, const UiInvoker& ui) {
+    ui.Run([&] {
+      HMENU menu = ::GetSystemMenu(w, FALSE);
+      count = ::GetMenuItemCount(menu);
+      MENUITEMINFOA sep = {};
+      sep.cbSize = sizeof sep;
+      sep.fMask = MIIM_FTYPE;
+      ::GetMenuItemInfoA(menu, count - 2, TRUE, &sep);
+      separatorType = sep.fType;
+      itemId = ::GetMenuItemID(menu, count - 1);
+      char buf[64] = {};
+      ::GetMenuStringA(menu, count - 1, buf, sizeof buf, MF_BYPOSITION);
+      itemText = buf;
+    });
+  });
+  ASSERT_GE(count, 2);
+  EXPECT_TRUE(separatorType & MFT_SEPARATOR);
+  EXPECT_EQ(itemId, static_cast<UINT>(IDM_ABOUT));
+  EXPECT_EQ(itemText, "&About Kestrum...");
+}
+
+TEST_F(GeneratorDlgTest, WindowIconsAndDragIconAreTheApplicationIcon) {
+  LRESULT big = 0, small = 0, drag = 0;
+  Run([&](HWND w, const UiInvoker&) {
+    big = ::SendMessageA(w, WM_GETICON, ICON_BIG, 0);
+    small = ::SendMessageA(w, WM_GETICON, ICON_SMALL, 0);
+    drag = ::SendMessageA(w, WM_QUERYDRAGICON, 0, 0);
+  });
+  ASSERT_NE(dlg_.m_hIcon, nullptr);
+  EXPECT_EQ(big, reinterpret_cast<LRESULT>(dlg_.m_hIcon));
+  EXPECT_EQ(small, reinterpret_cast<LRESULT>(dlg_.m_hIcon));
+  EXPECT_EQ(drag, reinterpret_cast<LRESULT>(dlg_.m_hIcon));
+}
+
+TEST_F(GeneratorDlgTest, AboutCommandsOpenTheAboutBoxOverADisabledMainDialog) {
+  for (WPARAM command : {0x10, 0x1F, 0x10010}) {
+    SetUp();
+    CGeneratorDlg dlg;
+    App().m_pMainWnd = &dlg;
+    HWND about = nullptr;
+    bool mainEnabled = true, focusOnOk = false, closed = false, enabledAfter = false;
+    RunModal(dlg, "Kestrum", [&](HWND w, const UiInvoker& ui) {
+      about = OpenAbout(w, command);
+      if (!about) return;
+      ui.Run([&] {
+        mainEnabled = ::IsWindowEnabled(w) != FALSE;
+        focusOnOk = ::GetFocus() == ::GetDlgItem(about, IDOK);
+      });
+      ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+      closed = WaitFor([&] { return !::IsWindow(about); });
+      enabledAfter = ::IsWindowEnabled(w) != FALSE;
+    });
+    EXPECT_NE(about, nullptr) << std::hex << command;
+    EXPECT_FALSE(mainEnabled) << std::hex << command;
+    EXPECT_TRUE(focusOnOk) << std::hex << command;
+    EXPECT_TRUE(closed) << std::hex << command;
+    EXPECT_TRUE(enabledAfter) << std::hex << command;
+  }
+}
+
+TEST_F(GeneratorDlgTest, OtherSystemCommandsOpenNoAboutBox) {
+  bool probeSeen = false;
+  HWND about = reinterpret_cast<HWND>(1);
+  Run([&](HWND w, const UiInvoker&) {
+    ::PostMessageA(w, WM_SYSCOMMAND, 0x20, 0);
+    ::PostMessageA(w, WM_SYSCOMMAND, 0x0F, 0);
+    // Posted messages are taken in order: once the probe has run, so have they.
+    ::PostMessageA(w, WM_COMMAND, test::TestApp::kAppProbeCommand, 0);
+    probeSeen = WaitFor([] { return App().appProbeCalls == 1; });
+    about = test::FindThreadWindow(ThreadOf(w), "About Kestrum");
+  });
+  EXPECT_TRUE(probeSeen);
+  EXPECT_EQ(about, nullptr);
+}
+
+TEST_F(GeneratorDlgTest, F1AsksForTheContextOfTheDialogThatHasTheFocus) {
+  HWND main = nullptr;
+  bool sentMain = false, sentAbout = false;
+  Run([&](HWND w, const UiInvoker& ui) {
+    main = w;
+    SendHelp(ui, &sentMain);
+    if (HWND about = OpenAbout(w, IDM_ABOUT)) {
+      SendHelp(ui, &sentAbout);
+      ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return !::IsWindow(about); });
+    }
+  });
+  ASSERT_TRUE(sentMain);
+  ASSERT_TRUE(sentAbout);
+  const auto calls = App().HelpCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  const DWORD contexts[] = {0x20066, 0x20064};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(calls[i].owner, main);
+    EXPECT_EQ(calls[i].file, "C:\\Programs\\Kestrum.HLP");
+    EXPECT_EQ(calls[i].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(calls[i].data, contexts[i]);
+  }
+  EXPECT_TRUE(App().Boxes().empty());
+}
+
+TEST_F(GeneratorDlgTest, F1WithAModifierHeldAsksForNothing) {
+  bool sent = false;
+  Run([&](HWND, const UiInvoker& ui) {
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+      ui.Run([&] {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[key] = 0x80;
+        ::SetKeyboardState(keys);
+      });
+      SendHelp(ui, &sent);
+      ui.Run([&] {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[key] = 0;
+        ::SetKeyboardState(keys);
+      });
+    }
+    // With the keys released again, F1 does ask: the route itself works.
+    SendHelp(ui, &sent);
+  });
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(App().HelpCalls().size(), 1u);
+}
+
+TEST_F(GeneratorDlgTest, HelpViewerThatFailsIsReported) {
+  App().winHelpSucceeds = false;
+  bool sent = false;
+  Run([&](HWND, const UiInvoker& ui) { SendHelp(ui, &sent); });
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(App().HelpCalls().size(), 1u);
+  const auto boxes = App().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Failed to launch help.");
+}
+
+TEST_F(GeneratorDlgTest, CloseSavesTheBoxTextAndEndsAsCancel) {
+  const INT_PTR result = Run([&](HWND w, const UiInvoker& ui) {
+    ui.Run([&] { ::SetWindowTextA(::GetDlgItem(w, IDC_HELP_EDIT), "typed\r\ntext"); });
+    ::PostMessageA(w, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !::IsWindow(w); });
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(store_->values[std::string(kStrings) + "m_Help0Text"], "typed\r\ntext");
+  EXPECT_EQ(store_->values[std::string(kInts) + "m_TableSelected"], "0");
+  EXPECT_TRUE(App().Boxes().empty());
+}
+
+TEST_F(GeneratorDlgTest, CloseThatCannotSaveSaysSoAndStillEnds) {
+  store_->failWrites = true;
+  const INT_PTR result = Run([&](HWND w, const UiInvoker&) {
+    ::PostMessageA(w, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !::IsWindow(w); });
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  const auto boxes = App().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "The settings could not be saved. Changes made since Kestrum started will be lost.");
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+TEST_F(GeneratorDlgTest, EscapeInTheEditBoxCancelsWithoutSaving) {
+  const INT_PTR result = Run([&](HWND w, const UiInvoker& ui) {
+    HWND edit = ::GetDlgItem(w, IDC_HELP_EDIT);
+    ui.Run([&] {
+      ::SetFocus(edit);
+      ::SetWindowTextA(edit, "not to be kept");
+    });
+    ::PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+    ::PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    WaitFor([&] { return !::IsWindow(w); });
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(store_->values.empty());
+}
+
+}  // namespace
+}  // namespace kestrum

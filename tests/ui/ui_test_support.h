@@ -1,0 +1,105 @@
+// Helpers for the in-process tests of the framework layer and the dialogs:
+// an application object that records message boxes and help calls, a
+// runner that drives a modal dialog from a second thread, and waits that
+// poll with a deadline.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/generator_app.h"
+#include "settings/profile_store.h"
+#include "ui/dialog.h"
+
+namespace kestrum::test {
+
+struct RecordedBox {
+  std::string text;
+  UINT type;
+};
+
+struct RecordedHelp {
+  HWND owner;
+  std::string file;
+  UINT command;
+  ULONG_PTR data;
+};
+
+// Settings in memory; writes fail once failWrites is set.
+class MapProfileStore : public ProfileStore {
+ public:
+  std::string GetProfileString(const std::string& section, const std::string& entry,
+                               const std::string& defaultText) override;
+  bool WriteProfileString(const std::string& section, const std::string& entry,
+                          const std::string& text) override;
+  std::map<std::string, std::string> values;  // "section/entry" -> text
+  bool failWrites = false;
+};
+
+// The one application object of a test program. Boxes and help calls are
+// recorded, not shown; the profile functions use a MapProfileStore.
+class TestApp : public CGeneratorApp {
+ public:
+  TestApp();
+  const MessageMap* GetMessageMap() const override;
+  static const MessageMap kMessageMap;
+
+  int DoMessageBox(const std::string& text, UINT type) override;
+  bool CallWinHelp(HWND owner, const std::string& helpFile, UINT command, ULONG_PTR data) override;
+
+  // Fresh records and a fresh store, for the next test.
+  MapProfileStore& Reset();
+  std::vector<RecordedBox> Boxes();
+  std::vector<RecordedHelp> HelpCalls();
+
+  // A command only the application maps; counts its calls.
+  void OnAppProbe();
+  static constexpr UINT kAppProbeCommand = 0x7F01;
+  int appProbeCalls = 0;
+
+  bool winHelpSucceeds = true;
+
+ private:
+  std::mutex mutex_;
+  std::vector<RecordedBox> boxes_;
+  std::vector<RecordedHelp> help_;
+  MapProfileStore* store_ = nullptr;
+};
+
+TestApp& App();
+
+// Polls every 50 ms until the condition holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// The visible top-level window of the thread with that title, or null.
+HWND FindThreadWindow(DWORD thread, const std::string& title);
+
+// Runs code on the thread of the modal dialog, from the driver thread.
+class UiInvoker {
+ public:
+  UiInvoker();  // created on the thread that will run the dialog
+  ~UiInvoker();
+  UiInvoker(const UiInvoker&) = delete;
+  UiInvoker& operator=(const UiInvoker&) = delete;
+  void Run(const std::function<void()>& code) const;
+
+ private:
+  HWND window_;
+};
+
+// Runs dialog.DoModal() on this thread while `driver` runs on another with
+// the dialog's window once it is visible. Whatever the driver does, the
+// dialog and any box it left open are ended afterwards. Returns DoModal's result.
+INT_PTR RunModal(CDialog& dialog, const std::string& title,
+                 const std::function<void(HWND dialog, const UiInvoker& ui)>& driver);
+
+}  // namespace kestrum::test
