@@ -57,6 +57,12 @@ class Key {
     bytes.resize(size);
     return Value{type, bytes};
   }
+  // The value's data, type aside.
+  std::optional<std::string> Bytes(const std::string& name) const {
+    const auto value = Get(name);
+    if (!value) return std::nullopt;
+    return value->bytes;
+  }
 
  private:
   std::pair<DWORD, DWORD> Info() const {
@@ -267,7 +273,7 @@ TEST_F(RegistryStoreTest, TextsRoundTripByteForByte) {
   dlg_.m_HelpEditText = lines;
   dlg_.m_Help1Text = longText;
   ASSERT_TRUE(SaveSettings(store_, dlg_));
-  EXPECT_EQ(Key(Strings()).Get(kHelp0Text)->bytes, lines + '\0');
+  EXPECT_EQ(Key(Strings()).Bytes(kHelp0Text), lines + '\0');
 
   CTableGenerator again(PlatformFileSystem(), reporter_);
   LoadSettings(store_, again);
@@ -295,8 +301,8 @@ TEST_F(RegistryStoreTest, SaveStopsWhereTheRegistryRefuses) {
   ASSERT_TRUE(CreateVolatileKey(Ints()));
   FillFields();
   EXPECT_FALSE(SaveSettings(store_, dlg_));
-  EXPECT_EQ(Key(Ints()).Get(kTableSelected)->bytes, std::string("2\0", 2));
-  EXPECT_EQ(Key(Ints()).Get(kHelpEditSelect)->bytes, std::string("1\0", 2));
+  EXPECT_EQ(Key(Ints()).Bytes(kTableSelected), std::string("2\0", 2));
+  EXPECT_EQ(Key(Ints()).Bytes(kHelpEditSelect), std::string("1\0", 2));
   EXPECT_FALSE(Key(Strings()).exists());
   EXPECT_TRUE(reporter_.messages.empty());
 
@@ -379,9 +385,9 @@ TEST_F(CopiedProgramTest, EachNameHasItsOwnLocation) {
   for (const auto& name : names) {
     const Key strings(AppKeyPath(name) + "\\Settings\\Strings");
     ASSERT_TRUE(strings.exists()) << name;
-    EXPECT_EQ(strings.Get(kDestFilePath)->bytes, "probe:" + name + '\0');
+    EXPECT_EQ(strings.Bytes(kDestFilePath), "probe:" + name + '\0');
     // Each copy started from the defaults, whatever the other had saved.
-    EXPECT_EQ(strings.Get(kHelp1Text)->bytes, std::string("c:\\default.bin") + '\0');
+    EXPECT_EQ(strings.Bytes(kHelp1Text), std::string("c:\\default.bin") + '\0');
   }
 }
 
