@@ -331,6 +331,73 @@ TEST_F(RegistryStoreTest, UnreachableSectionsForReal) {
   EXPECT_EQ(Key(Path()).SubKeyCount() + Key(Path()).ValueCount(), 0u);
 }
 
+// With HKEY_CURRENT_USER standing for an empty key of the test, there is no
+// "software" key: the store does not create it, so loading gives the defaults
+// and saving writes nothing, anywhere below that key.
+TEST_F(RegistryStoreTest, SoftwareKeyIsOpenedNeverCreated) {
+  HKEY hive = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Path("hive").c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hive, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive), ERROR_SUCCESS);
+  dlg_.m_TableSelected = 5;
+  LoadSettings(store_, dlg_);
+  const std::int32_t loadedTable = dlg_.m_TableSelected;
+  const std::string loadedHelp1 = dlg_.m_Help1Text;
+  FillFields();
+  const bool saved = SaveSettings(store_, dlg_);
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(hive);
+
+  EXPECT_EQ(loadedTable, 0);
+  EXPECT_EQ(loadedHelp1, "Enter Help 1 Text Here");
+  EXPECT_FALSE(saved);
+  const Key fakeHive(Path("hive"));
+  ASSERT_TRUE(fakeHive.exists());
+  EXPECT_EQ(fakeHive.SubKeyCount() + fakeHive.ValueCount(), 0u);
+}
+
+// Key names compare without regard to case: a "SOFTWARE" key is the one used.
+TEST_F(RegistryStoreTest, SoftwareKeyFoundWhateverItsCase) {
+  HKEY hive = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Path("hive\\SOFTWARE").c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hive, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(hive);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, Path("hive").c_str(), 0, KEY_ALL_ACCESS, &hive),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive), ERROR_SUCCESS);
+  const bool written = store_.WriteProfileString(kIntsSection, kTableSelected, "2");
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(hive);
+
+  EXPECT_TRUE(written);
+  EXPECT_EQ(
+      Key(Path("hive\\SOFTWARE\\Veldane\\") + app_ + "\\Settings\\Ints").Bytes(kTableSelected),
+      std::string("2\0", 2));
+}
+
+// Every key an operation opens is closed before it returns. A freed handle
+// slot is handed out again, so a key opened after many operations gets the
+// same handle as one opened before them, unless they left keys open.
+TEST_F(RegistryStoreTest, OperationsLeaveNoKeyOpen) {
+  const auto probeHandle = [] {
+    HKEY key = nullptr;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, KEY_READ, &key);
+    RegCloseKey(key);
+    return key;
+  };
+  store_.WriteProfileString(kStringsSection, kHelp0Text, "warm up");
+  const HKEY before = probeHandle();
+  ASSERT_NE(before, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    store_.WriteProfileString(kStringsSection, kHelp0Text, "text");
+    store_.GetProfileString(kStringsSection, kHelp0Text, "");
+    store_.GetProfileString(kIntsSection, "m_Absent", "");
+  }
+  EXPECT_EQ(probeHandle(), before);
+}
+
 // A copy of a program under another file name keeps its settings under
 // another application name. The probe saves "probe:<its name>" as the output
 // path and the output path it loaded as help text 1.
