@@ -411,7 +411,7 @@ std::string FolderText(const std::string& path) {
 
 class RefusalTest : public CliTest {
  public:
-  test::BitmapSpec Spec(std::function<void(test::BitmapSpec&)> change) {
+  test::BitmapSpec Changed(std::function<void(test::BitmapSpec&)> change) {
     test::BitmapSpec spec;
     change(spec);
     return spec;
@@ -435,7 +435,7 @@ TEST_F(RefusalTest, EveryRefusalLeavesOutAsItWas) {
   std::string last;  // the bitmap of the latest case, for the dialog's text
   auto bitmapCase = [&](std::function<void(test::BitmapSpec&)> change) {
     return [change, &last](RefusalTest& t, const std::string& out) {
-      last = t.Bitmap(t.Spec(change));
+      last = t.Bitmap(t.Changed(change));
       return std::vector<std::string>{"bmp", last, out};
     };
   };
