@@ -7,7 +7,8 @@ wine_session_begin() {
   local prefix=$1 fresh=${2:-}
   export WINEPREFIX=$prefix
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko offers, and no debugger that would wait forever on a crash.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   export WINEARCH=win64
 
   # A display number nobody uses.
