@@ -285,7 +285,14 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     CentreIfAsked();
     try {
-      return OnInitDialog() ? TRUE : FALSE;
+      if (!OnInitDialog()) return FALSE;
+      // The first tab stop gets the focus through the dialog manager's own
+      // focus change, which also makes a push button there the default, so
+      // that Enter presses it.
+      HWND first = m_hWnd ? ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE) : nullptr;
+      if (!first) return TRUE;
+      ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+      return FALSE;
     } catch (...) {
       ReportFailure(message);
       return TRUE;

@@ -53,10 +53,13 @@ class GeneratorDlgTest : public ::testing::Test {
     return about;
   }
 
-  static void SendHelp(const UiInvoker& ui, bool* sent) {
+  // F1 as the system reports it: WM_HELP to the control that has the focus,
+  // which passes it on to its dialog.
+  static void SendHelp(const UiInvoker& ui, HWND control, bool* sent) {
     ui.Run([&] {
+      ::SetFocus(control);
       HWND focus = ::GetFocus();
-      *sent = focus != nullptr;
+      *sent = focus == control;
       HELPINFO info = {};
       info.cbSize = sizeof info;
       info.iContextType = HELPINFO_WINDOW;
@@ -73,9 +76,10 @@ TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
   bool table0 = false, table1 = true, help0 = false, help1 = true;
   std::string box, label;
   LRESULT limit = 0;
-  bool imageFresh = false, planesAbsent = false;
+  bool imageFresh = false, planesAbsent = false, focusOnFirstButton = false;
   Run([&](HWND w, const UiInvoker& ui) {
     ui.Run([&] {
+      focusOnFirstButton = ::GetFocus() == ::GetDlgItem(w, IDC_SELECT_OUT_FILE);
       table0 = Checked(w, IDC_TABLE0);
       table1 = Checked(w, IDC_TABLE1) || Checked(w, IDC_BMP_TABLE);
       help0 = Checked(w, IDC_HELP_PROGRAM0);
@@ -97,6 +101,7 @@ TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
   EXPECT_EQ(limit, 511);
   EXPECT_TRUE(imageFresh);
   EXPECT_TRUE(planesAbsent);
+  EXPECT_TRUE(focusOnFirstButton);
 }
 
 TEST_F(GeneratorDlgTest, StoredValuesOutsideTheGroupsCheckNothing) {
@@ -201,9 +206,12 @@ TEST_F(GeneratorDlgTest, AboutCommandsOpenTheAboutBoxOverADisabledMainDialog) {
     App().m_pMainWnd = &dlg;
     HWND about = nullptr;
     bool mainEnabled = true, focusOnOk = false, closed = false, enabledAfter = false;
+    RECT mainRect = {}, aboutRect = {};
     RunModal(dlg, "Kestrum", [&](HWND w, const UiInvoker& ui) {
       about = OpenAbout(w, command);
       if (!about) return;
+      ::GetWindowRect(w, &mainRect);
+      ::GetWindowRect(about, &aboutRect);
       ui.Run([&] {
         mainEnabled = ::IsWindowEnabled(w) != FALSE;
         focusOnOk = ::GetFocus() == ::GetDlgItem(about, IDOK);
@@ -217,6 +225,9 @@ TEST_F(GeneratorDlgTest, AboutCommandsOpenTheAboutBoxOverADisabledMainDialog) {
     EXPECT_TRUE(focusOnOk) << std::hex << command;
     EXPECT_TRUE(closed) << std::hex << command;
     EXPECT_TRUE(enabledAfter) << std::hex << command;
+    // Centred over the main dialog, to the pixel that integer halves allow.
+    EXPECT_NEAR(aboutRect.left + aboutRect.right, mainRect.left + mainRect.right, 1);
+    EXPECT_NEAR(aboutRect.top + aboutRect.bottom, mainRect.top + mainRect.bottom, 1);
   }
 }
 
@@ -240,9 +251,9 @@ TEST_F(GeneratorDlgTest, F1AsksForTheContextOfTheDialogThatHasTheFocus) {
   bool sentMain = false, sentAbout = false;
   Run([&](HWND w, const UiInvoker& ui) {
     main = w;
-    SendHelp(ui, &sentMain);
+    SendHelp(ui, ::GetDlgItem(w, IDC_HELP_EDIT), &sentMain);
     if (HWND about = OpenAbout(w, IDM_ABOUT)) {
-      SendHelp(ui, &sentAbout);
+      SendHelp(ui, ::GetDlgItem(about, IDOK), &sentAbout);
       ::PostMessageA(about, WM_COMMAND, IDOK, 0);
       WaitFor([&] { return !::IsWindow(about); });
     }
@@ -263,7 +274,8 @@ TEST_F(GeneratorDlgTest, F1AsksForTheContextOfTheDialogThatHasTheFocus) {
 
 TEST_F(GeneratorDlgTest, F1WithAModifierHeldAsksForNothing) {
   bool sent = false;
-  Run([&](HWND, const UiInvoker& ui) {
+  Run([&](HWND w, const UiInvoker& ui) {
+    HWND button = ::GetDlgItem(w, IDC_GENERATE_FILE);
     for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
       ui.Run([&] {
         BYTE keys[256];
@@ -271,7 +283,7 @@ TEST_F(GeneratorDlgTest, F1WithAModifierHeldAsksForNothing) {
         keys[key] = 0x80;
         ::SetKeyboardState(keys);
       });
-      SendHelp(ui, &sent);
+      SendHelp(ui, button, &sent);
       ui.Run([&] {
         BYTE keys[256];
         ::GetKeyboardState(keys);
@@ -280,7 +292,7 @@ TEST_F(GeneratorDlgTest, F1WithAModifierHeldAsksForNothing) {
       });
     }
     // With the keys released again, F1 does ask: the route itself works.
-    SendHelp(ui, &sent);
+    SendHelp(ui, button, &sent);
   });
   ASSERT_TRUE(sent);
   EXPECT_EQ(App().HelpCalls().size(), 1u);
@@ -289,7 +301,7 @@ TEST_F(GeneratorDlgTest, F1WithAModifierHeldAsksForNothing) {
 TEST_F(GeneratorDlgTest, HelpViewerThatFailsIsReported) {
   App().winHelpSucceeds = false;
   bool sent = false;
-  Run([&](HWND, const UiInvoker& ui) { SendHelp(ui, &sent); });
+  Run([&](HWND w, const UiInvoker& ui) { SendHelp(ui, ::GetDlgItem(w, IDC_TABLE1), &sent); });
   ASSERT_TRUE(sent);
   EXPECT_EQ(App().HelpCalls().size(), 1u);
   const auto boxes = App().Boxes();
@@ -335,6 +347,45 @@ TEST_F(GeneratorDlgTest, EscapeInTheEditBoxCancelsWithoutSaving) {
     WaitFor([&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(store_->values.empty());
+}
+
+TEST_F(GeneratorDlgTest, EnterOnARadioButtonEndsAsOkWithoutSaving) {
+  const INT_PTR result = Run([&](HWND w, const UiInvoker& ui) {
+    HWND radio = ::GetDlgItem(w, IDC_TABLE1);
+    ui.Run([&] {
+      ::SendMessageA(radio, BM_CLICK, 0, 0);
+      ::SetFocus(radio);
+    });
+    ::PostMessageA(radio, WM_KEYDOWN, VK_RETURN, 1);
+    ::PostMessageA(radio, WM_KEYUP, VK_RETURN, 0xC0000001);
+    WaitFor([&] { return !::IsWindow(w); });
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg_.m_TableSelected, 1);  // the exchange of the default OK ran
+  EXPECT_TRUE(store_->values.empty());
+}
+
+TEST_F(GeneratorDlgTest, EnterRightAfterOpeningPressesSelectOutFile) {
+  bool isDefault = false, chooserOpened = false, chooserClosed = false;
+  Run([&](HWND w, const UiInvoker& ui) {
+    HWND button = ::GetDlgItem(w, IDC_SELECT_OUT_FILE);
+    ui.Run([&] {
+      isDefault = (::SendMessageA(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    });
+    ::PostMessageA(button, WM_KEYDOWN, VK_RETURN, 1);
+    ::PostMessageA(button, WM_KEYUP, VK_RETURN, 0xC0000001);
+    HWND chooser = nullptr;
+    chooserOpened =
+        WaitFor([&] { return (chooser = test::FindThreadWindow(ThreadOf(w), "Save As")); });
+    if (chooser) {
+      ::PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+      chooserClosed = WaitFor([&] { return !::IsWindow(chooser); });
+    }
+  });
+  EXPECT_TRUE(isDefault);
+  EXPECT_TRUE(chooserOpened);
+  EXPECT_TRUE(chooserClosed);
   EXPECT_TRUE(store_->values.empty());
 }
 
