@@ -389,5 +389,32 @@ TEST_F(GeneratorDlgTest, EnterRightAfterOpeningPressesSelectOutFile) {
   EXPECT_TRUE(store_->values.empty());
 }
 
+// The framework's own box: captioned with the application name, owned by
+// the main dialog, with an OK button; the dialog ends once it is dismissed.
+TEST_F(GeneratorDlgTest, RealBoxIsCaptionedWithTheApplicationNameAndOwnedByTheDialog) {
+  store_->failWrites = true;
+  App().showRealBoxes = true;
+  HWND box = nullptr, owner = nullptr, main = nullptr;
+  std::string text;
+  bool hasOk = false;
+  const INT_PTR result = Run([&](HWND w, const UiInvoker&) {
+    main = w;
+    ::PostMessageA(w, WM_CLOSE, 0, 0);
+    WaitFor([&] { return (box = test::FindThreadWindow(ThreadOf(w), App().m_AppName, w)); });
+    if (!box) return;
+    owner = ::GetWindow(box, GW_OWNER);
+    text = GetWindowTextString(::GetDlgItem(box, 0xFFFF));
+    hasOk = ::GetDlgItem(box, IDOK) != nullptr;
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return !::IsWindow(w); });
+  });
+  EXPECT_EQ(App().m_AppName, "Kestrum");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(owner, main);
+  EXPECT_TRUE(hasOk);
+  EXPECT_EQ(text, kSettingsNotSavedText);
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -45,6 +45,7 @@ MapProfileStore& TestApp::Reset() {
   help_.clear();
   appProbeCalls = 0;
   winHelpSucceeds = true;
+  showRealBoxes = false;
   m_pMainWnd = nullptr;
   auto store = std::make_unique<MapProfileStore>();
   store_ = store.get();
@@ -53,9 +54,11 @@ MapProfileStore& TestApp::Reset() {
 }
 
 int TestApp::DoMessageBox(const std::string& text, UINT type) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  boxes_.push_back({text, type});
-  return IDOK;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    boxes_.push_back({text, type});
+  }
+  return showRealBoxes ? CGeneratorApp::DoMessageBox(text, type) : IDOK;
 }
 
 bool TestApp::CallWinHelp(HWND owner, const std::string& helpFile, UINT command, ULONG_PTR data) {
@@ -96,6 +99,7 @@ namespace {
 
 struct WindowSearch {
   std::string title;
+  HWND except = nullptr;
   HWND found = nullptr;
 };
 
@@ -103,7 +107,7 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM lParam) {
   auto* search = reinterpret_cast<WindowSearch*>(lParam);
   char text[256] = {};
   ::GetWindowTextA(window, text, sizeof text);
-  if (::IsWindowVisible(window) && search->title == text) {
+  if (window != search->except && ::IsWindowVisible(window) && search->title == text) {
     search->found = window;
     return FALSE;
   }
@@ -127,8 +131,8 @@ LRESULT CALLBACK InvokerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-HWND FindThreadWindow(DWORD thread, const std::string& title) {
-  WindowSearch search{title};
+HWND FindThreadWindow(DWORD thread, const std::string& title, HWND except) {
+  WindowSearch search{title, except};
   ::EnumThreadWindows(thread, MatchTitle, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }

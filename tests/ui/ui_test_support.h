@@ -66,6 +66,8 @@ class TestApp : public CGeneratorApp {
   int appProbeCalls = 0;
 
   bool winHelpSucceeds = true;
+  // Shows real boxes through the framework's own DoMessageBox.
+  bool showRealBoxes = false;
 
  private:
   std::mutex mutex_;
@@ -80,8 +82,9 @@ TestApp& App();
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
-// The visible top-level window of the thread with that title, or null.
-HWND FindThreadWindow(DWORD thread, const std::string& title);
+// The visible top-level window of the thread with that title, other than
+// `except`, or null.
+HWND FindThreadWindow(DWORD thread, const std::string& title, HWND except = nullptr);
 
 // Runs code on the thread of the modal dialog, from the driver thread.
 class UiInvoker {
