@@ -1,36 +1,45 @@
 #!/usr/bin/env bash
-# Small file systems for the file layer's tests, set up and torn down by CTest
-# fixtures around them:
+# Runs a file layer test with two small file systems mounted for it:
 #   DIR/small     a 64 KiB tmpfs, where a large write comes up short
 #   DIR/readonly  a read-only bind mount of DIR/readonly-source, which holds
 #                 existing.bin
 # Each mount's outcome goes to DIR/<name>.state: "mounted", or why it was
-# refused (mounting needs root); the tests skip what could not be mounted.
-#   file_system_mounts.sh setup DIR
-#   file_system_mounts.sh cleanup DIR
+# refused (mounting needs root); the test skips what could not be mounted.
+# The mounts live exactly as long as this script: they go when the test ends,
+# also when the run is interrupted, so no build folder keeps a mount behind.
+#   file_system_mounts.sh DIR COMMAND [ARGS...]
 set -u
-action=${1:-}
-dir=${2:-}
-if [ -z "$dir" ] || { [ "$action" != setup ] && [ "$action" != cleanup ]; }; then
-  echo "usage: $0 setup|cleanup DIR" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 DIR COMMAND [ARGS...]" >&2
   exit 2
 fi
+dir=$1
+shift
+# The folder is removed afterwards: take only one below a test-mounts folder.
+case $dir in
+  */test-mounts/?*) ;;
+  *) echo "$0: $dir is not below a test-mounts folder" >&2; exit 2 ;;
+esac
 
 unmount() {
   if mountpoint -q "$1" 2>/dev/null; then
-    umount "$1" || umount -l "$1"
+    umount "$1" 2>/dev/null || umount -l "$1"
   fi
 }
 
-# Cleanup comes first in setup as well: an interrupted run may have left mounts.
-unmount "$dir/readonly"
-unmount "$dir/small"
-if [ "$action" = cleanup ]; then
+cleanup() {
+  unmount "$dir/readonly"
+  unmount "$dir/small"
   rm -rf "$dir"
-  exit 0
-fi
+}
 
-rm -rf "$dir"
+# An earlier run that was killed outright may have left its mounts.
+cleanup
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
 mkdir -p "$dir/small" "$dir/readonly" "$dir/readonly-source"
 printf 'kept by the read-only mount\n' >"$dir/readonly-source/existing.bin"
 
@@ -47,4 +56,5 @@ else
   unmount "$dir/readonly"
   echo "a read-only bind mount could not be made: ${out:-mount refused}" >"$dir/readonly.state"
 fi
-exit 0
+
+"$@"
