@@ -2,7 +2,6 @@
 // the data-exchange steps.
 #include "ui/dialog.h"
 
-#include <cstring>
 #include <exception>
 #include <new>
 
