@@ -73,6 +73,51 @@ TEST_F(About, Command20OpensNoAboutBox) {
   EXPECT_TRUE(::IsWindowEnabled(app.dialog()));
 }
 
+// F1 in either dialog: what the platform posts for the key, the keyboard's
+// own help request, goes to the control with the focus. From outside, the
+// help viewer is what can be seen: it is started on the help file beside the
+// executable, which does not exist, and says so. (Which help context is asked
+// for is not visible here; the framework layer's own tests observe it.)
+class HelpKey : public KestrumE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HelpKey, StartsTheHelpViewerOnTheHelpFileBesideTheProgram) {
+  const bool inAbout = GetParam();
+  constexpr UINT kKeyboardHelpRequest = 0x004D;  // WM_KEYF1
+  KestrumApp& app = Launch();
+  HWND about = nullptr;
+  HWND focus = app.Item(kSelectOutFile);
+  if (inAbout) {
+    app.SysCommand(0x10);
+    about = app.WaitForWindow(kAboutCaption);
+    ASSERT_NE(about, nullptr);
+    focus = ::GetDlgItem(about, IDOK);
+  }
+  ::PostMessageA(focus, kKeyboardHelpRequest, 0, 0);
+
+  DWORD viewer = 0;
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (box = FindVisibleWindowOfProgram("winhlp32.exe", &viewer)) != nullptr;
+  })) << "no help viewer appeared";
+  const std::string helpFile = Folder() + "\\" + AppName() + ".HLP";
+  const std::string text = TextOf(::GetDlgItem(box, 0xFFFF));
+  EXPECT_NE(text.find("'" + helpFile + "'"), std::string::npos) << text;
+  PostCommand(box, IDNO);  // do not look for the file
+  EXPECT_TRUE(EndStartedProcess(viewer, std::chrono::milliseconds(10000)));
+
+  // The dialog that had the key is usable again.
+  if (about) {
+    PostKey(::GetDlgItem(about, IDOK), VK_RETURN);
+    ASSERT_TRUE(app.WaitForWindowGone(about));
+  }
+  ASSERT_TRUE(app.Flush());
+  EXPECT_TRUE(app.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, HelpKey, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "InTheAboutBox" : "InTheMainDialog");
+});
+
 // The screenshots for the documentation, of the dialog with its defaults
 // and of the About box over it.
 TEST_F(About, Screenshots) {

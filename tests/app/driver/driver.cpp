@@ -141,6 +141,42 @@ std::vector<HWND> WindowsOfProcess(DWORD pid) {
   return found;
 }
 
+std::string ProcessImagePath(DWORD pid) {
+  const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!h) return {};
+  char path[MAX_PATH * 2] = {};
+  DWORD size = sizeof path;
+  const BOOL ok = ::QueryFullProcessImageNameA(h, 0, path, &size);
+  ::CloseHandle(h);
+  return ok ? std::string(path, size) : std::string();
+}
+
+HWND FindVisibleWindowOfProgram(const std::string& imageName, DWORD* pid) {
+  for (HWND w : TopLevelWindows()) {
+    if (!::IsWindowVisible(w)) continue;
+    const DWORD owner = ProcessOf(w);
+    const std::string image = ProcessImagePath(owner);
+    if (image.size() >= imageName.size() &&
+        ::lstrcmpiA(image.c_str() + image.size() - imageName.size(), imageName.c_str()) == 0) {
+      if (pid) *pid = owner;
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+bool EndStartedProcess(DWORD pid, std::chrono::milliseconds grace) {
+  const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  if (!h) return true;  // gone already
+  bool ended = WaitUntil([&] { return ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }, grace);
+  if (!ended) {
+    ::TerminateProcess(h, 1);
+    ended = ::WaitForSingleObject(h, 5000) == WAIT_OBJECT_0;
+  }
+  ::CloseHandle(h);
+  return ended;
+}
+
 KestrumApp::KestrumApp(const std::string& appName, const std::string& folder)
     : appName_(appName), folder_(WinPath(folder)) {
   exePath_ = folder_ + "\\" + appName_ + ".exe";
@@ -187,7 +223,7 @@ bool KestrumApp::Start() {
         }
         return !Running();
       },
-      std::chrono::milliseconds(60000));
+      std::chrono::milliseconds(120000));  // very long help texts take Wine long to lay out
   return dialog_ != nullptr;
 }
 
@@ -223,24 +259,36 @@ void KestrumApp::Close() const {
   ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+DWORD_PTR Sent(HWND hwnd, UINT message, WPARAM w = 0, LPARAM l = 0) {
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutA(hwnd, message, w, l, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+    return static_cast<DWORD_PTR>(-1);
+  return result;
+}
+
+// Posts a state change and waits until reading it back shows it.
+bool PostAndAwait(HWND hwnd, UINT set, WPARAM w, LPARAM l, UINT get, DWORD_PTR expected) {
+  ::PostMessageA(hwnd, set, w, l);
+  return WaitUntil([&] { return Sent(hwnd, get) == expected; });
+}
+
+}  // namespace
+
 bool KestrumApp::Flush() const {
-  // The edit box's right margin serves as the marker: nothing in the program
-  // reads or sets it, and reading it back is a plain sent message.
+  // The marker is the edit box's typing limit, set to another value and
+  // read back with a sent message, then put back as it was. No typed key can
+  // fall in between: everything posted before the marker is handled before
+  // it, and the limit is back before this returns. Unlike the selection, the
+  // limit is not cut to the text, and unlike the margins it does not make
+  // the box lay out its text anew, which takes long for very long texts.
   const HWND edit = Item(kHelpEditId);
-  DWORD_PTR margins = 0;
-  if (!::SendMessageTimeoutA(edit, EM_GETMARGINS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &margins))
-    return false;
-  int value = 0;
-  do {
-    value = 10 + (marker_++ % 5);
-  } while (value == HIWORD(margins));
-  ::PostMessageA(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, value));
-  return WaitUntil([&] {
-    DWORD_PTR now = 0;
-    return ::SendMessageTimeoutA(edit, EM_GETMARGINS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                                 &now) &&
-           HIWORD(now) == value;
-  });
+  const DWORD_PTR limit = Sent(edit, EM_GETLIMITTEXT);
+  if (limit == static_cast<DWORD_PTR>(-1) || limit == 0) return false;
+  const DWORD_PTR marker = limit == 1 ? 2 : limit - 1;
+  return PostAndAwait(edit, EM_SETLIMITTEXT, marker, 0, EM_GETLIMITTEXT, marker) &&
+         PostAndAwait(edit, EM_SETLIMITTEXT, limit, 0, EM_GETLIMITTEXT, limit);
 }
 
 HWND KestrumApp::FindWindowCaptioned(const std::string& caption) const {

@@ -49,6 +49,15 @@ void PostCommand(HWND dialog, int id);
 std::vector<HWND> TopLevelWindows();
 std::vector<HWND> WindowsOfProcess(DWORD pid);
 
+// The full path of a process's executable, empty if it cannot be asked.
+std::string ProcessImagePath(DWORD pid);
+// A visible top-level window of a process whose executable's name ends in
+// imageName (e.g. "winhlp32.exe"); null if there is none. *pid gets its process.
+HWND FindVisibleWindowOfProgram(const std::string& imageName, DWORD* pid);
+// Ends a process that one of ours started: waits for it to end by itself,
+// then, as the last resort, ends it by its id. True once it has ended.
+bool EndStartedProcess(DWORD pid, std::chrono::milliseconds grace);
+
 struct MessageBoxInfo {
   HWND hwnd = nullptr;
   std::string text;
@@ -118,7 +127,6 @@ class KestrumApp {
   std::string exePath_;
   PROCESS_INFORMATION process_{};
   HWND dialog_ = nullptr;
-  mutable int marker_ = 0;
 };
 
 }  // namespace kestrum::e2e
