@@ -32,6 +32,40 @@ TEST_F(Commands, CancelledOutputChooserKeepsPathAndTypedText) {
   EXPECT_EQ(app.Text(kHelpEdit), std::string(kDefaultHelp0) + " typed");
 }
 
+// An existing file asks for confirmation first; declining keeps the chooser
+// open, and cancelling it then keeps the path.
+TEST_F(Commands, ChoosingAnExistingOutputFileAsksFirst) {
+  const std::string dest = File("kept.bin");
+  const std::string existing = File("existing.bin");
+  test::WriteFileBytes(existing, {1, 2, 3});
+  KestrumApp& app = Launch({{kStrings, "m_DestFilePath", dest}});
+  app.Click(kSelectOutFile);
+  const HWND chooser = app.WaitForWindow("Save As");
+  ASSERT_NE(chooser, nullptr);
+  HWND field = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (field = ::GetDlgItem(chooser, 0x47C)) != nullptr; }));
+  SetTextOf(field, existing);
+  PostCommand(chooser, IDOK);
+
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND w : WindowsOfProcess(app.processId()))
+      if (w != chooser && w != app.dialog() && ::IsWindowVisible(w) && ::GetDlgItem(w, 0xFFFF))
+        question = w;
+    return question != nullptr;
+  })) << "no question about the existing file";
+  // The platform's own words, e.g. "File already exists. Do you want to replace it?"
+  EXPECT_NE(TextOf(::GetDlgItem(question, 0xFFFF)).find("exists"), std::string::npos)
+      << TextOf(::GetDlgItem(question, 0xFFFF));
+  PostCommand(question, IDNO);
+  ASSERT_TRUE(app.WaitForWindowGone(question));
+  EXPECT_TRUE(::IsWindow(chooser) && ::IsWindowVisible(chooser)) << "declining closed the chooser";
+  ASSERT_TRUE(app.CancelChooser("Save As"));
+  ASSERT_TRUE(app.Flush());
+  EXPECT_EQ(app.Text(kOutFileLabel), dest);
+  EXPECT_EQ(test::ReadFileBytes(existing), (test::Bytes{1, 2, 3}));
+}
+
 TEST_F(Commands, EnterRightAfterOpeningOpensTheOutputChooser) {
   KestrumApp& app = Launch();
   app.Key(kSelectOutFile, VK_RETURN);
@@ -51,17 +85,27 @@ TEST_F(Commands, BitmapChooserTakesANameThatDoesNotExist) {
   EXPECT_EQ(ReadValue(AppName(), kStrings, "m_BMPFilePath").text, File("not there.bmp"));
 }
 
+// Both ways: the edits of help text 0 survive a look at help text 1, and
+// the edits of help text 1 a look at help text 0.
 TEST_F(Commands, SwitchingHelpTextsKeepsTheEdits) {
+  const std::string edited0 = std::string(kDefaultHelp0) + " edited";
+  const std::string edited1 = std::string(kDefaultHelp1) + " changed";
   KestrumApp& app = Launch();
   TypeAtEndOfBox(" edited");
   app.Click(kHelpProgram1);
   ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == kDefaultHelp1; }));
   EXPECT_TRUE(app.Checked(kHelpProgram1));
   EXPECT_FALSE(app.Checked(kHelpProgram0));
+  TypeAtEndOfBox(" changed");
   app.Click(kHelpProgram0);
-  ASSERT_TRUE(
-      WaitUntil([&] { return app.Text(kHelpEdit) == std::string(kDefaultHelp0) + " edited"; }));
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == edited0; }));
   EXPECT_TRUE(app.Checked(kHelpProgram0));
+  EXPECT_FALSE(app.Checked(kHelpProgram1));
+  app.Click(kHelpProgram1);
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == edited1; })) << app.Text(kHelpEdit);
+  CloseWithCloseBox();
+  EXPECT_EQ(ReadValue(AppName(), kStrings, "m_Help0Text").text, edited0);
+  EXPECT_EQ(ReadValue(AppName(), kStrings, "m_Help1Text").text, edited1);
 }
 
 TEST_F(Commands, ChoosingTheShownHelpTextAgainDropsTheEdits) {

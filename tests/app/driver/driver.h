@@ -80,6 +80,7 @@ class KestrumApp {
   // Starts the copy and waits for its main dialog; false if none appeared.
   bool Start();
   HWND dialog() const { return dialog_; }
+  DWORD processId() const { return process_.dwProcessId; }
   HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
 
   void Click(int id) const;  // BM_CLICK, posted
