@@ -146,33 +146,25 @@ void CGeneratorDlg::OnSelectBmpFile() {
   UpdateData(false);
 }
 
-// The selector as the last exchange left it decides whether the box's text
-// is kept: only text shown for the other help text is stored.
 void CGeneratorDlg::OnHelpProgram0() {
-  if (m_HelpEditSelect == 1) {
-    UpdateData(true);
-    m_Help1Text = m_HelpEditText;
-  } else {
-    UpdateData(true);
-  }
-  m_HelpEditCtrl.SetSel(0, 0xFFFF);
-  m_HelpEditCtrl.ScrollCaret();
-  m_HelpEditCtrl.Clear();
-  m_HelpEditText = m_Help0Text;
-  UpdateData(false);
+  ShowHelpText(1, m_Help1Text, m_Help0Text);
 }
 
 void CGeneratorDlg::OnHelpProgram1() {
-  if (m_HelpEditSelect == 0) {
-    UpdateData(true);
-    m_Help0Text = m_HelpEditText;
-  } else {
-    UpdateData(true);
-  }
+  ShowHelpText(0, m_Help0Text, m_Help1Text);
+}
+
+// The selector is tested as the last exchange left it, before the exchange
+// below takes the radio buttons' new state.
+void CGeneratorDlg::ShowHelpText(std::int32_t otherSelector, std::string& otherText,
+                                 const std::string& chosenText) {
+  const bool otherWasShown = m_HelpEditSelect == otherSelector;
+  UpdateData(true);
+  if (otherWasShown) otherText = m_HelpEditText;
   m_HelpEditCtrl.SetSel(0, 0xFFFF);
   m_HelpEditCtrl.ScrollCaret();
   m_HelpEditCtrl.Clear();
-  m_HelpEditText = m_Help1Text;
+  m_HelpEditText = chosenText;
   UpdateData(false);
 }
 

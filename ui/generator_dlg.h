@@ -51,6 +51,10 @@ class CGeneratorDlg : public CDialog, public CTableGenerator {
 
  private:
   void AddAboutItem();
+  // Shows the chosen help text in the box; the box's text is kept as the
+  // other help text only when that one was shown before the choice.
+  void ShowHelpText(std::int32_t otherSelector, std::string& otherText,
+                    const std::string& chosenText);
 };
 
 }  // namespace kestrum
