@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -76,15 +77,15 @@ bool Screenshot(HWND window, const std::string& pngWinPath, const std::string& w
   // Painted now, so that the screen shows the window as it stands.
   ::RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The client area only: with no window manager on the virtual display,
+  // nobody draws the frame and the title bar, and the screen is black there.
   RECT r{};
-  if (!::GetWindowRect(window, &r)) return false;
-  constexpr int kMargin = 8;
-  const int left = r.left > kMargin ? r.left - kMargin : 0;
-  const int top = r.top > kMargin ? r.top - kMargin : 0;
-  const int width = r.right - left + kMargin;
-  const int height = r.bottom - top + kMargin;
-  const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                               std::to_string(left) + "+" + std::to_string(top);
+  if (!::GetClientRect(window, &r)) return false;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  const std::string geometry = std::to_string(r.right - r.left) + "x" +
+                               std::to_string(r.bottom - r.top) + "+" + std::to_string(origin.x) +
+                               "+" + std::to_string(origin.y);
   const HostResult shot = RunHostShell("import -window root -crop " + geometry + " +repage " +
                                            ShellQuoted(UnixPath(WinPath(pngWinPath))),
                                        workFolder);

@@ -22,7 +22,7 @@ struct HostResult {
 // Runs script with /bin/sh; workFolder (a Windows path) holds its files.
 HostResult RunHostShell(const std::string& script, const std::string& workFolder);
 
-// Saves the screen area of the window, with a small margin, as a PNG.
+// Saves the screen area of the window's client area as a PNG.
 bool Screenshot(HWND window, const std::string& pngWinPath, const std::string& workFolder);
 
 class HostMount {

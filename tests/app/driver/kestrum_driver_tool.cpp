@@ -1,7 +1,7 @@
 // kestrum-driver: a small console tool over the driver, for scripts.
 //   kestrum-driver wait-dialog [SECONDS]   waits for Kestrum's main dialog,
-//                                          prints its screen rectangle as
-//                                          "WIDTHxHEIGHT+LEFT+TOP"
+//                                          prints the screen rectangle of its
+//                                          client area as "WIDTHxHEIGHT+LEFT+TOP"
 //   kestrum-driver close [SECONDS]         asks the dialog to close (the
 //                                          close box) and waits until it is gone
 // Exit status 0 on success, 1 when the dialog did not appear or stay, 2 on
@@ -49,9 +49,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mode == "wait-dialog") {
+    // Painted before we answer, so that a screenshot taken next shows it whole.
+    ::RedrawWindow(dialog, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
-    ::GetWindowRect(dialog, &r);
-    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    ::GetClientRect(dialog, &r);
+    POINT origin{0, 0};
+    ::ClientToScreen(dialog, &origin);
+    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, origin.x, origin.y);
     return 0;
   }
   if (mode == "close") {
