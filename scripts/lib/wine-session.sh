@@ -33,6 +33,11 @@ wine_session_begin() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  # A server started now, with its output going nowhere, outlives every test:
+  # otherwise the first test's Wine starts it, and it keeps that test's output
+  # pipe open (and CTest waiting) until the last Wine process of the run ends.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_session_end() {
