@@ -2,16 +2,11 @@
 // conversion sent them to (PlanarOffset), in the order the conversion reads them.
 #include "cli/bmp_preview.h"
 
-#include <array>
-
 #include "generation/bmp_header_fields.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-// The plane of a pixel's first, second and third stored byte.
-constexpr std::array<std::size_t, 3> kStoredBytePlanes = {kBluePlane, kGreenPlane, kRedPlane};
 
 void StoreHeaders(std::uint8_t* file) {
   std::uint8_t* info = file + kBmpFileHeaderSize;

@@ -102,9 +102,8 @@ BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFil
   ByteReader reader(file.get());
   for (int row = 0; row < kBmpHeight; ++row) {
     for (int column = 0; column < kBmpWidth; ++column) {
-      planes[PlanarOffset(row, column, kBluePlane)] = LowByte(reader.Get());
-      planes[PlanarOffset(row, column, kGreenPlane)] = LowByte(reader.Get());
-      planes[PlanarOffset(row, column, kRedPlane)] = LowByte(reader.Get());
+      for (std::size_t plane : kStoredBytePlanes)
+        planes[PlanarOffset(row, column, plane)] = LowByte(reader.Get());
       // Once per pixel, after its third byte.
       if (reader.AtEnd()) {
         if (endOfFileNotice) endOfFileNotice();

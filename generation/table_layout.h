@@ -42,6 +42,8 @@ constexpr std::size_t kPlanarImageSize = kLineSize * kBmpHeight;  // 245,760
 constexpr std::size_t kGreenPlane = 0 * kPlaneSize;               // second stored byte of a pixel
 constexpr std::size_t kBluePlane = 1 * kPlaneSize;                // first stored byte
 constexpr std::size_t kRedPlane = 2 * kPlaneSize;                 // third stored byte
+// The plane of a stored pixel's first, second and third byte, in file order.
+constexpr std::array<std::size_t, 3> kStoredBytePlanes = {kBluePlane, kGreenPlane, kRedPlane};
 constexpr std::uint8_t kBackgroundByte = 0x55;
 constexpr std::uint8_t kEndOfFileByte = 0xFF;  // low byte of the C library's EOF
 
