@@ -106,7 +106,7 @@ TEST_F(Generation, NoKindCheckedWritesTheImageAsItStands) {
 struct UnusableBitmap {
   const char* name;
   bool exists;
-  test::BitmapSpec spec;
+  test::BitmapLayout layout;
 };
 
 class UnusableBitmapCase : public KestrumE2E,
@@ -120,7 +120,7 @@ TEST_P(UnusableBitmapCase, IsReportedAndWritesNothing) {
   test::WriteFileBytes(out, earlier);
   std::string expected = FileErrorText(FileErrorCause::kFileNotFound, bmp);
   if (c.exists) {
-    const Bytes file = test::MakeBitmapFile(c.spec);
+    const Bytes file = test::MakeBitmapFile(c.layout);
     test::WriteFileBytes(bmp, file);
     BmpInfoHeader info{};
     std::copy(file.begin() + kBmpFileHeaderSize, file.begin() + kBmpHeadersSize, info.begin());
@@ -139,18 +139,18 @@ TEST_P(UnusableBitmapCase, IsReportedAndWritesNothing) {
   ExpectFileBecomes(out, ExpectedPlanesOfTestBitmap());
 }
 
-test::BitmapSpec Narrow() {
-  test::BitmapSpec s;
+test::BitmapLayout Narrow() {
+  test::BitmapLayout s;
   s.width = 319;
   return s;
 }
-test::BitmapSpec TopDown() {
-  test::BitmapSpec s;
+test::BitmapLayout TopDown() {
+  test::BitmapLayout s;
   s.height = -256;
   return s;
 }
-test::BitmapSpec Compressed() {
-  test::BitmapSpec s;
+test::BitmapLayout Compressed() {
+  test::BitmapLayout s;
   s.compression = 1;
   return s;
 }
@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, UnusableBitmapCase,
 TEST_F(Generation, BitmapEndingEarlyShowsEndOfFileAndWritesTheImage) {
   const std::string bmp = File("short.bmp");
   const std::string out = File("short.bin");
-  test::BitmapSpec spec;
-  spec.pixelBytes = 1000;
-  test::WriteFileBytes(bmp, test::MakeBitmapFile(spec));
+  test::BitmapLayout layout;
+  layout.pixelBytes = 1000;
+  test::WriteFileBytes(bmp, test::MakeBitmapFile(layout));
   PlanarImage planes{};
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};

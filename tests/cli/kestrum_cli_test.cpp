@@ -266,7 +266,7 @@ TEST_F(CliTest, BitmapMatchesImageMagick) {
 
 struct WarningCase {
   const char* name;
-  test::BitmapSpec spec;
+  test::BitmapLayout layout;
   std::function<void(Bytes&)> mend;   // changes to the built file, or empty
   bool endOfFile;                     // the core's notice comes first
   std::vector<std::string> findings;  // the texts after "<path>: "
@@ -277,17 +277,17 @@ std::vector<WarningCase> WarningCases() {
   const std::string partial =
       "; the partial image holds 0xFF where the data run out and the background 0x55 after that; " +
       resave + " of 320 x 256 pixels, or copy the whole file again.";
-  test::BitmapSpec eightBit;
+  test::BitmapLayout eightBit;
   eightBit.bitCount = 8;
-  test::BitmapSpec smallHeader;
+  test::BitmapLayout smallHeader;
   smallHeader.infoSize = 12;
-  test::BitmapSpec cut;
+  test::BitmapLayout cut;
   cut.pixelBytes = 100 * kLineSize;
-  test::BitmapSpec lastByte;
+  test::BitmapLayout lastByte;
   lastByte.pixelBytes = kPlanarImageSize - 1;
-  test::BitmapSpec noData;
+  test::BitmapLayout noData;
   noData.pixelBytes = 0;
-  test::BitmapSpec everything;
+  test::BitmapLayout everything;
   everything.bitCount = 8;
   everything.infoSize = 12;
   everything.pixelBytes = 1000;
@@ -356,7 +356,7 @@ std::vector<WarningCase> WarningCases() {
 TEST_F(CliTest, BitmapWarningsWriteTheImageAndExitTwo) {
   for (const WarningCase& c : WarningCases()) {
     SCOPED_TRACE(c.name);
-    Bytes file = test::MakeBitmapFile(c.spec);
+    Bytes file = test::MakeBitmapFile(c.layout);
     if (c.mend) c.mend(file);
     const std::string bitmap = Put("warned.bmp", file);
     std::string expected = c.endOfFile ? "kestrum-cli: End of file\n" : "";
@@ -373,7 +373,7 @@ TEST_F(CliTest, BitmapWarningsWriteTheImageAndExitTwo) {
 TEST_F(CliTest, StrictTurnsWarningsIntoErrorsAndWritesNothing) {
   for (const WarningCase& c : WarningCases()) {
     SCOPED_TRACE(c.name);
-    Bytes file = test::MakeBitmapFile(c.spec);
+    Bytes file = test::MakeBitmapFile(c.layout);
     if (c.mend) c.mend(file);
     const std::string bitmap = Put("warned.bmp", file);
     std::string expected = c.endOfFile ? "kestrum-cli: End of file\n" : "";
@@ -411,13 +411,13 @@ std::string FolderText(const std::string& path) {
 
 class RefusalTest : public CliTest {
  public:
-  test::BitmapSpec Changed(std::function<void(test::BitmapSpec&)> change) {
-    test::BitmapSpec spec;
-    change(spec);
-    return spec;
+  test::BitmapLayout Changed(std::function<void(test::BitmapLayout&)> change) {
+    test::BitmapLayout layout;
+    change(layout);
+    return layout;
   }
-  std::string Bitmap(const test::BitmapSpec& spec) {
-    return Put("refused-" + std::to_string(bitmaps_++) + ".bmp", test::MakeBitmapFile(spec));
+  std::string Bitmap(const test::BitmapLayout& layout) {
+    return Put("refused-" + std::to_string(bitmaps_++) + ".bmp", test::MakeBitmapFile(layout));
   }
   std::string Folder() {
     std::filesystem::create_directories(File("folder"));
@@ -433,7 +433,7 @@ TEST_F(RefusalTest, EveryRefusalLeavesOutAsItWas) {
   const std::string kOntoLength = " bytes long; --onto takes a table file of 4096 bytes.";
   const std::string kPreviewLength = " bytes long; a BMP Table file is 245760 bytes.";
   std::string last;  // the bitmap of the latest case, for the dialog's text
-  auto bitmapCase = [&](std::function<void(test::BitmapSpec&)> change) {
+  auto bitmapCase = [&](std::function<void(test::BitmapLayout&)> change) {
     return [change, &last](RefusalTest& t, const std::string& out) {
       last = t.Bitmap(t.Changed(change));
       return std::vector<std::string>{"bmp", last, out};
@@ -497,10 +497,11 @@ TEST_F(RefusalTest, EveryRefusalLeavesOutAsItWas) {
          return std::vector<std::string>{"bmp", last, out};
        },
        dialogText},
-      {"bitmap 321 wide", bitmapCase([](test::BitmapSpec& s) { s.width = 321; }), dialogText},
-      {"bitmap 240 high", bitmapCase([](test::BitmapSpec& s) { s.height = 240; }), dialogText},
-      {"bitmap top-down", bitmapCase([](test::BitmapSpec& s) { s.height = -256; }), dialogText},
-      {"bitmap compressed", bitmapCase([](test::BitmapSpec& s) { s.compression = 1; }), dialogText},
+      {"bitmap 321 wide", bitmapCase([](test::BitmapLayout& s) { s.width = 321; }), dialogText},
+      {"bitmap 240 high", bitmapCase([](test::BitmapLayout& s) { s.height = 240; }), dialogText},
+      {"bitmap top-down", bitmapCase([](test::BitmapLayout& s) { s.height = -256; }), dialogText},
+      {"bitmap compressed", bitmapCase([](test::BitmapLayout& s) { s.compression = 1; }),
+       dialogText},
       {"preview of a table file",
        [](RefusalTest& t, const std::string& out) {
          return std::vector<std::string>{"preview", t.Put("t.bin", Bytes(4096, 0xFF)), out};
@@ -633,7 +634,7 @@ TEST_F(CliTest, PreviewRoundTrip) {
   EXPECT_EQ(ReadFileBytes(File("second.tbl")), ReadFileBytes(File("first.tbl")));
 
   // A partial image, background and 0xFF bytes included, comes back as well.
-  test::BitmapSpec cut;
+  test::BitmapLayout cut;
   cut.pixelBytes = 100 * kLineSize + 1;
   const std::string partial = Put("partial.bmp", test::MakeBitmapFile(cut));
   ASSERT_EQ(Cli({"bmp", partial, File("partial.tbl")}).status, 2);
@@ -705,9 +706,9 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
 TEST_F(CliTest, InfoDescribesBmpTableFiles) {
   // Pixel bytes of 0 never look like background, so the count tells the cut.
   auto blackBitmap = [](std::size_t pixelBytes) {
-    test::BitmapSpec spec;
-    spec.pixelBytes = pixelBytes;
-    Bytes file = test::MakeBitmapFile(spec);
+    test::BitmapLayout layout;
+    layout.pixelBytes = pixelBytes;
+    Bytes file = test::MakeBitmapFile(layout);
     std::fill(file.begin() + kBmpHeadersSize, file.end(), 0);
     return file;
   };

@@ -13,7 +13,7 @@
 namespace kestrum {
 namespace {
 
-using test::BitmapSpec;
+using test::BitmapLayout;
 using test::Bytes;
 using test::MakeBitmapFile;
 
@@ -80,13 +80,13 @@ TEST_F(BmpConversionTest, ExtraBytesAndLongerHeadersChangeNothing) {
   Convert(MakeBitmapFile());
   const PlanarImage plain = *planes_;
 
-  BitmapSpec longer;
+  BitmapLayout longer;
   longer.pixelBytes = kPlanarImageSize + 5000;
   EXPECT_EQ(Convert(MakeBitmapFile(longer)).outcome, BmpOutcome::kConverted);
   EXPECT_EQ(*planes_, plain);
 
   // A later information header (124 bytes) with the pixels behind it.
-  BitmapSpec v5;
+  BitmapLayout v5;
   v5.infoSize = 124;
   v5.offBits = 14 + 124;
   EXPECT_EQ(Convert(MakeBitmapFile(v5)).outcome, BmpOutcome::kConverted);
@@ -107,9 +107,9 @@ TEST_F(BmpConversionTest, LastByteMissing) {
 }
 
 TEST_F(BmpConversionTest, CutAfterOneHundredRows) {
-  BitmapSpec spec;
-  spec.pixelBytes = 100 * 960;
-  EXPECT_EQ(Convert(MakeBitmapFile(spec)).outcome, BmpOutcome::kEndOfFile);
+  BitmapLayout layout;
+  layout.pixelBytes = 100 * 960;
+  EXPECT_EQ(Convert(MakeBitmapFile(layout)).outcome, BmpOutcome::kEndOfFile);
   EXPECT_EQ(notices_, 1);
   const PlanarImage& p = *planes_;
   for (std::size_t i = 156 * 960; i < p.size(); ++i) ASSERT_EQ(p[i], Expected(i, 320 * 100)) << i;
@@ -121,9 +121,9 @@ TEST_F(BmpConversionTest, CutAfterOneHundredRows) {
 }
 
 TEST_F(BmpConversionTest, EndInsideAPixelKeepsTheBytesReadBeforeIt) {
-  BitmapSpec spec;
-  spec.pixelBytes = 7;  // two whole pixels and the first byte of the third
-  EXPECT_EQ(Convert(MakeBitmapFile(spec)).outcome, BmpOutcome::kEndOfFile);
+  BitmapLayout layout;
+  layout.pixelBytes = 7;  // two whole pixels and the first byte of the third
+  EXPECT_EQ(Convert(MakeBitmapFile(layout)).outcome, BmpOutcome::kEndOfFile);
   EXPECT_EQ(notices_, 1);
   const PlanarImage& p = *planes_;
   const std::size_t line = 255 * 960;
@@ -136,9 +136,9 @@ TEST_F(BmpConversionTest, EndInsideAPixelKeepsTheBytesReadBeforeIt) {
 
 TEST_F(BmpConversionTest, PixelOffsetAtOrBeyondTheEnd) {
   for (std::uint32_t beyond : {0u, 1u, 100000u, 0x7FFFFF00u, 0xFFFFFF00u}) {
-    BitmapSpec spec;
-    spec.pixelBytes = 0;
-    Bytes file = MakeBitmapFile(spec);
+    BitmapLayout layout;
+    layout.pixelBytes = 0;
+    Bytes file = MakeBitmapFile(layout);
     StoreLE32(&file[10], static_cast<std::uint32_t>(file.size()) + beyond);
     EXPECT_EQ(Convert(file).outcome, BmpOutcome::kEndOfFile) << beyond;
     EXPECT_EQ(notices_, 1);
@@ -152,10 +152,10 @@ TEST_F(BmpConversionTest, PixelOffsetAtOrBeyondTheEnd) {
 TEST_F(BmpConversionTest, RefusedHeadersLeaveTheBackground) {
   struct Case {
     const char* name;
-    BitmapSpec spec;
+    BitmapLayout layout;
     BmpRefusal refusal;
   };
-  BitmapSpec wide, short240, topDown, rle, zeroWidth;
+  BitmapLayout wide, short240, topDown, rle, zeroWidth;
   wide.width = 640;
   short240.height = 240;
   topDown.height = -256;
@@ -167,7 +167,7 @@ TEST_F(BmpConversionTest, RefusedHeadersLeaveTheBackground) {
       {"compression 1", rle, BmpRefusal::kCompression},
   };
   for (const Case& c : cases) {
-    const BmpConversion result = Convert(MakeBitmapFile(c.spec));
+    const BmpConversion result = Convert(MakeBitmapFile(c.layout));
     EXPECT_EQ(result.outcome, BmpOutcome::kRefused) << c.name;
     EXPECT_EQ(result.refusal, c.refusal) << c.name;
     EXPECT_EQ(notices_, 0) << c.name;
@@ -177,7 +177,7 @@ TEST_F(BmpConversionTest, RefusedHeadersLeaveTheBackground) {
 
 TEST_F(BmpConversionTest, OtherBitDepthsAreReadAsThreeBytesPerPixel) {
   // An 8-bit 320 x 256 bitmap holds 81,920 bytes of pixels: the end comes early.
-  BitmapSpec eightBit;
+  BitmapLayout eightBit;
   eightBit.bitCount = 8;
   eightBit.pixelBytes = 320 * 256;
   EXPECT_EQ(Convert(MakeBitmapFile(eightBit)).outcome, BmpOutcome::kEndOfFile);
@@ -214,9 +214,9 @@ TEST_F(BmpConversionTest, MissingFileIsNotOpened) {
 
 TEST_F(BmpConversionTest, SecondConversionStartsFromTheBackground) {
   Convert(MakeBitmapFile());
-  BitmapSpec spec;
-  spec.pixelBytes = 960;  // one row
-  Convert(MakeBitmapFile(spec));
+  BitmapLayout layout;
+  layout.pixelBytes = 960;  // one row
+  Convert(MakeBitmapFile(layout));
   for (std::size_t i = 0; i < 255 * 960; ++i) {
     if (i == 254 * 960 || i == 254 * 960 + 320 || i == 254 * 960 + 640) continue;
     ASSERT_EQ((*planes_)[i], 0x55) << i;

@@ -142,9 +142,9 @@ TEST_F(GenerateFileTest, TableKindsOtherThanZeroToTwoWriteTheImageUntouched) {
     const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
     EXPECT_EQ(out, Bytes(4096, 0xFF)) << kind;
   }
-  test::BitmapSpec spec;
-  spec.pixelBytes = 10;
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile(spec));
+  test::BitmapLayout layout;
+  layout.pixelBytes = 10;
+  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile(layout));
   Generate(-1, "edit", 0);
   ExpectOneMessage(MessageKind::kNotice, "End of file");
   EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), Bytes(4096, 0xFF));
@@ -180,7 +180,7 @@ TEST_F(GenerateFileTest, UnusableBitmapIsReportedAndNothingIsWritten) {
                    FileErrorText(FileErrorCause::kFileNotFound, Absolute(gen_.m_BMPFilePath)));
   EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
 
-  test::BitmapSpec wide;
+  test::BitmapLayout wide;
   wide.width = 321;
   WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile(wide));
   Generate(2, "", 0);

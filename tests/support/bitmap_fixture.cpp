@@ -5,25 +5,25 @@
 
 namespace kestrum::test {
 
-Bytes MakeBitmapFile(const BitmapSpec& spec) {
-  if (spec.offBits < kBmpHeadersSize) throw std::invalid_argument("offBits inside the headers");
-  Bytes file(spec.offBits, 0);
+Bytes MakeBitmapFile(const BitmapLayout& layout) {
+  if (layout.offBits < kBmpHeadersSize) throw std::invalid_argument("offBits inside the headers");
+  Bytes file(layout.offBits, 0);
   StoreLE16(&file[0], 0x4D42);  // "BM"
-  StoreLE32(&file[2], static_cast<std::uint32_t>(spec.offBits + spec.pixelBytes));
-  StoreLE32(&file[10], spec.offBits);
-  StoreLE32(&file[14], spec.infoSize);
-  StoreLE32(&file[18], static_cast<std::uint32_t>(spec.width));
-  StoreLE32(&file[22], static_cast<std::uint32_t>(spec.height));
+  StoreLE32(&file[2], static_cast<std::uint32_t>(layout.offBits + layout.pixelBytes));
+  StoreLE32(&file[10], layout.offBits);
+  StoreLE32(&file[14], layout.infoSize);
+  StoreLE32(&file[18], static_cast<std::uint32_t>(layout.width));
+  StoreLE32(&file[22], static_cast<std::uint32_t>(layout.height));
   StoreLE16(&file[26], 1);
-  StoreLE16(&file[28], spec.bitCount);
-  StoreLE32(&file[30], spec.compression);
-  StoreLE32(&file[34], static_cast<std::uint32_t>(spec.pixelBytes));
+  StoreLE16(&file[28], layout.bitCount);
+  StoreLE32(&file[30], layout.compression);
+  StoreLE32(&file[34], static_cast<std::uint32_t>(layout.pixelBytes));
 
   // Rows of 320 pixels, repeated past row 255 when more data are asked for.
-  for (int r = 0; file.size() < spec.offBits + spec.pixelBytes; ++r) {
+  for (int r = 0; file.size() < layout.offBits + layout.pixelBytes; ++r) {
     for (int c = 0; c < kBmpWidth; ++c) {
       for (std::uint8_t b : {StoredBlue(r, c), StoredGreen(r, c), StoredRed(r, c)})
-        if (file.size() < spec.offBits + spec.pixelBytes) file.push_back(b);
+        if (file.size() < layout.offBits + layout.pixelBytes) file.push_back(b);
     }
   }
   return file;

@@ -9,7 +9,7 @@
 
 namespace kestrum::test {
 
-struct BitmapSpec {
+struct BitmapLayout {
   std::int32_t width = kBmpWidth;
   std::int32_t height = kBmpHeight;
   std::uint32_t compression = 0;
@@ -31,6 +31,6 @@ inline std::uint8_t StoredRed(int r, int c) {
 }
 
 // Builds the whole file; offBits bytes of headers and padding, then the pixels.
-Bytes MakeBitmapFile(const BitmapSpec& spec = {});
+Bytes MakeBitmapFile(const BitmapLayout& layout = {});
 
 }  // namespace kestrum::test
