@@ -96,9 +96,11 @@ TEST_P(HelpKey, StartsTheHelpViewerOnTheHelpFileBesideTheProgram) {
 
   DWORD viewer = 0;
   HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    return (box = FindVisibleWindowOfProgram("winhlp32.exe", &viewer)) != nullptr;
-  })) << "no help viewer appeared";
+  // Wine's viewer is a process of its own; on a loaded machine it starts slowly.
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (box = FindVisibleWindowOfProgram("winhlp32.exe", &viewer)) != nullptr; },
+      std::chrono::milliseconds(60000)))
+      << "no help viewer appeared";
   const std::string helpFile = Folder() + "\\" + AppName() + ".HLP";
   const std::string text = TextOf(::GetDlgItem(box, 0xFFFF));
   EXPECT_NE(text.find("'" + helpFile + "'"), std::string::npos) << text;
