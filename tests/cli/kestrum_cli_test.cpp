@@ -270,6 +270,20 @@ struct WarningCase {
   std::function<void(Bytes&)> mend;   // changes to the built file, or empty
   bool endOfFile;                     // the core's notice comes first
   std::vector<std::string> findings;  // the texts after "<path>: "
+
+  Bytes Bitmap() const {
+    Bytes file = test::MakeBitmapFile(layout);
+    if (mend) mend(file);
+    return file;
+  }
+
+  // What stderr says about the bitmap at path, each finding at the given level.
+  std::string Messages(const std::string& path, const std::string& level) const {
+    std::string text = endOfFile ? "kestrum-cli: End of file\n" : "";
+    for (const std::string& f : findings)
+      text += "kestrum-cli: " + level + ": " + path + ": " + f + "\n";
+    return text;
+  }
 };
 
 std::vector<WarningCase> WarningCases() {
@@ -356,12 +370,8 @@ std::vector<WarningCase> WarningCases() {
 TEST_F(CliTest, BitmapWarningsWriteTheImageAndExitTwo) {
   for (const WarningCase& c : WarningCases()) {
     SCOPED_TRACE(c.name);
-    Bytes file = test::MakeBitmapFile(c.layout);
-    if (c.mend) c.mend(file);
-    const std::string bitmap = Put("warned.bmp", file);
-    std::string expected = c.endOfFile ? "kestrum-cli: End of file\n" : "";
-    for (const std::string& f : c.findings)
-      expected += "kestrum-cli: warning: " + Absolute(bitmap) + ": " + f + "\n";
+    const std::string bitmap = Put("warned.bmp", c.Bitmap());
+    const std::string expected = c.Messages(Absolute(bitmap), "warning");
 
     const test::ProcessResult run = Cli({"bmp", bitmap, File("out.tbl")});
     EXPECT_EQ(run.status, 2);
@@ -373,12 +383,8 @@ TEST_F(CliTest, BitmapWarningsWriteTheImageAndExitTwo) {
 TEST_F(CliTest, StrictTurnsWarningsIntoErrorsAndWritesNothing) {
   for (const WarningCase& c : WarningCases()) {
     SCOPED_TRACE(c.name);
-    Bytes file = test::MakeBitmapFile(c.layout);
-    if (c.mend) c.mend(file);
-    const std::string bitmap = Put("warned.bmp", file);
-    std::string expected = c.endOfFile ? "kestrum-cli: End of file\n" : "";
-    for (const std::string& f : c.findings)
-      expected += "kestrum-cli: error: " + Absolute(bitmap) + ": " + f + "\n";
+    const std::string bitmap = Put("warned.bmp", c.Bitmap());
+    std::string expected = c.Messages(Absolute(bitmap), "error");
     expected += "kestrum-cli: error: --strict makes these warnings errors; nothing was written.\n";
 
     const std::string out = Put("out.tbl", kSentinel);

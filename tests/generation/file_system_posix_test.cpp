@@ -25,17 +25,12 @@ namespace {
 
 using test::Bytes;
 using test::FileExists;
+using test::Pattern;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
 FileSystem& Files() {
   return PlatformFileSystem();
-}
-
-Bytes Pattern(std::size_t size) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8));
-  return b;
 }
 
 // Where the mount fixture put its file systems, and why one is missing.

@@ -104,9 +104,19 @@ TEST(ParseProfileInt, StopsAtAZeroByte) {
 
 class SettingsTest : public testing::Test {
  protected:
+  test::RecordingReporter reporter;
   CTableGenerator dlg{PlatformFileSystem(), reporter};
   MemoryProfileStore store;
-  test::RecordingReporter reporter;
+
+  // The six fields as an empty or unreachable store leaves them.
+  void ExpectDefaults() {
+    EXPECT_EQ(dlg.m_TableSelected, 0);
+    EXPECT_EQ(dlg.m_HelpEditSelect, 0);
+    EXPECT_EQ(dlg.m_Help0Text, "Enter Help 0 Text Here");
+    EXPECT_EQ(dlg.m_Help1Text, "Enter Help 1 Text Here");
+    EXPECT_EQ(dlg.m_DestFilePath, "c:\\default.bin");
+    EXPECT_EQ(dlg.m_BMPFilePath, "c:\\default.bmp");
+  }
 
   void FillFields() {
     dlg.m_TableSelected = 2;
@@ -135,12 +145,7 @@ TEST_F(SettingsTest, NamesOfSectionsAndValues) {
 
 TEST_F(SettingsTest, EmptyStoreGivesDefaults) {
   EXPECT_TRUE(LoadSettings(store, dlg));
-  EXPECT_EQ(dlg.m_TableSelected, 0);
-  EXPECT_EQ(dlg.m_HelpEditSelect, 0);
-  EXPECT_EQ(dlg.m_Help0Text, "Enter Help 0 Text Here");
-  EXPECT_EQ(dlg.m_Help1Text, "Enter Help 1 Text Here");
-  EXPECT_EQ(dlg.m_DestFilePath, "c:\\default.bin");
-  EXPECT_EQ(dlg.m_BMPFilePath, "c:\\default.bmp");
+  ExpectDefaults();
   EXPECT_EQ(store.readCount(), 6);
   EXPECT_TRUE(store.attemptedWrites().empty());
 }
@@ -297,12 +302,7 @@ TEST_F(SettingsTest, UnreachableStoreOnLoadGivesDefaults) {
   store.Set(kStringsSection, kHelp0Text, "kept away");
   store.SetUnreachable(true);
   EXPECT_TRUE(LoadSettings(store, dlg));
-  EXPECT_EQ(dlg.m_TableSelected, 0);
-  EXPECT_EQ(dlg.m_HelpEditSelect, 0);
-  EXPECT_EQ(dlg.m_Help0Text, "Enter Help 0 Text Here");
-  EXPECT_EQ(dlg.m_Help1Text, "Enter Help 1 Text Here");
-  EXPECT_EQ(dlg.m_DestFilePath, "c:\\default.bin");
-  EXPECT_EQ(dlg.m_BMPFilePath, "c:\\default.bmp");
+  ExpectDefaults();
 }
 
 TEST_F(SettingsTest, UnreachableStoreOnSaveWritesNothing) {

@@ -54,6 +54,12 @@ bool FileExists(const std::string& path) {
   return fs::exists(path);
 }
 
+Bytes Pattern(std::size_t size) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8));
+  return b;
+}
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }

@@ -31,6 +31,9 @@ Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
 
+// Bytes in which neighbours differ, so a shifted or cut copy does not pass as the original.
+Bytes Pattern(std::size_t size);
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
 inline std::uint32_t Crc32(const Bytes& b) {
   return Crc32(b.data(), b.size());

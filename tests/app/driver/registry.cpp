@@ -147,6 +147,17 @@ bool CreateVolatileKey(const std::string& keyPath) {
                            KEY_ALL_ACCESS, nullptr, key.out(), &disposition) == ERROR_SUCCESS;
 }
 
+// Reads what the pipe holds now, without waiting for more.
+static void DrainPipe(HANDLE pipe, std::string& collected) {
+  DWORD available = 0;
+  while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    char buffer[4096];
+    DWORD got = 0;
+    if (!::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+    collected.append(buffer, got);
+  }
+}
+
 int RunAndCapture(const std::string& commandLine, std::string* output) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle readEnd, writeEnd;
@@ -170,14 +181,7 @@ int RunAndCapture(const std::string& commandLine, std::string* output) {
   std::string collected;
   bool ended = WaitUntil(
       [&] {
-        DWORD available = 0;
-        while (::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr) &&
-               available > 0) {
-          char buffer[4096];
-          DWORD got = 0;
-          if (!::ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) || got == 0) break;
-          collected.append(buffer, got);
-        }
+        DrainPipe(readEnd.get(), collected);
         return ::WaitForSingleObject(processHandle.get(), 0) == WAIT_OBJECT_0;
       },
       std::chrono::milliseconds(30000));
@@ -185,15 +189,7 @@ int RunAndCapture(const std::string& commandLine, std::string* output) {
     ::TerminateProcess(processHandle.get(), 1);
     return -1;
   }
-  // Whatever is left in the pipe after the end.
-  DWORD available = 0;
-  while (::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr) &&
-         available > 0) {
-    char buffer[4096];
-    DWORD got = 0;
-    if (!::ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) || got == 0) break;
-    collected.append(buffer, got);
-  }
+  DrainPipe(readEnd.get(), collected);  // whatever is left after the end
   if (output) *output = collected;
   DWORD code = 0;
   ::GetExitCodeProcess(processHandle.get(), &code);
