@@ -1,10 +1,16 @@
 // Only this file sees CLI11. A usage error exits 1, like every other error.
+// Every line kestrum-cli writes to standard error goes through its reporter.
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
+#include <new>
+#include <sstream>
 
 #include "cli/commands.h"
+#include "cli/file_io.h"
+#include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
 
 namespace kestrum::cli {
@@ -12,7 +18,7 @@ namespace kestrum::cli {
 namespace {
 
 const char* const kExitStatuses =
-    "Exit status: 0 written; 1 error, nothing written; 2 written with a warning.";
+    "Exit status: 0 written; 1 error: OUT is exactly as it was; 2 written with a warning.";
 
 void AddOut(CLI::App* command, std::string* out, const char* what) {
   command->add_option("OUT", *out, std::string(what) + "; - writes it to standard output")
@@ -28,11 +34,49 @@ void AddFileOption(CLI::App* command, const char* name, std::optional<std::strin
       ->type_name("FILE");
 }
 
-}  // namespace
+// Writes text (help) to standard output; false with a report when it fails.
+bool PrintText(const std::string& text, Reporter& reporter) {
+  const std::string lines = WithNativeLineEnds(text);
+  std::string error;
+  if (WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size(),
+                          &error))
+    return true;
+  reporter.Report(MessageKind::kFileError, "error: " + error);
+  return false;
+}
 
-int Run(int argc, char** argv) {
+// CLI11's help goes to standard output; its error messages become
+// kestrum-cli's own lines on standard error.
+int FinishParse(const CLI::App& app, const CLI::ParseError& e, Reporter& reporter) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = app.exit(e, out, err);
+  std::istringstream lines(err.str());
+  bool first = true;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    reporter.Report(MessageKind::kNotice, (first ? "error: " : "") + line);
+    first = false;
+  }
+  if (!out.str().empty() && !PrintText(out.str(), reporter)) return kExitError;
+  return code == 0 ? kExitSuccess : kExitError;
+}
+
+// Whatever reached standard output through the C library must have arrived.
+int CheckStdout(int status, Reporter& reporter) {
+  std::cout.flush();
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
+  if (!failed) return status;
+  reporter.Report(MessageKind::kFileError,
+                  "error: " + FileErrorText(FileErrorCause::kGeneric, kStdoutName));
+  return kExitError;
+}
+
+int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
+  // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1, 1);
   app.footer(std::string("Run kestrum-cli COMMAND --help for a command's options.\n") +
              "Example: kestrum-cli table1 help.bin --help0 program0.txt --help1 program1.txt\n" +
@@ -45,7 +89,7 @@ int Run(int argc, char** argv) {
   AddOut(table0Cmd, &table0.out, "the table file to write");
   AddFileOption(table0Cmd, "--onto", &table0.onto,
                 "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
-                "it may be OUT itself");
+                "it may be OUT itself; - reads it from standard input");
   table0Cmd->footer(std::string("Examples:\n  kestrum-cli table0 sine.bin\n") +
                     "  kestrum-cli table0 --onto tables.bin tables.bin\n" + kExitStatuses);
 
@@ -55,12 +99,14 @@ int Run(int argc, char** argv) {
       "table1", "Write Table 1: 64 cosine samples and two help blocks in a 4096-byte table file.");
   AddOut(table1Cmd, &table1.out, "the table file to write");
   AddFileOption(table1Cmd, "--help0", &table1.help0,
-                "help text 0: the file's bytes, unchanged (absent: the empty text)");
+                "help text 0: the file's first 512 bytes, unchanged (absent: the empty text; "
+                "-: standard input)");
   AddFileOption(table1Cmd, "--help1", &table1.help1,
-                "help text 1: the file's bytes, unchanged (absent: the empty text)");
+                "help text 1: the file's first 512 bytes, unchanged (absent: the empty text; "
+                "-: standard input)");
   AddFileOption(table1Cmd, "--onto", &table1.onto,
                 "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
-                "it may be OUT itself");
+                "it may be OUT itself; - reads it from standard input");
   table1Cmd->footer(
       std::string("Example:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
                   "program1.txt\n") +
@@ -78,7 +124,10 @@ int Run(int argc, char** argv) {
   PreviewOptions preview;
   CLI::App* previewCmd = app.add_subcommand(
       "preview", "Turn a BMP Table file back into a 24-bit 320 x 256 bitmap to look at.");
-  previewCmd->add_option("BMPTABLE", preview.table, "the 245760-byte BMP Table file")->required();
+  previewCmd
+      ->add_option("BMPTABLE", preview.table,
+                   "the 245760-byte BMP Table file; - reads standard input")
+      ->required();
   AddOut(previewCmd, &preview.out, "the bitmap to write");
   previewCmd->footer(std::string("Example:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
                      kExitStatuses);
@@ -86,22 +135,42 @@ int Run(int argc, char** argv) {
   std::string infoPath;
   CLI::App* infoCmd = app.add_subcommand(
       "info", "Describe a table file (4096 bytes) or a BMP Table file (245760 bytes).");
-  infoCmd->add_option("FILE", infoPath, "the file to describe")->required();
-  infoCmd->footer("Example:\n  kestrum-cli info tables.bin\nExit status: 0 described; 1 error.");
+  infoCmd->add_option("FILE", infoPath, "the file to describe; - reads standard input")->required();
+  infoCmd->footer(
+      "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
+      "Exit status: 0 described; 1 error.");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? kExitSuccess : kExitError;
+    return FinishParse(app, e, reporter);
   }
 
-  StderrReporter reporter(std::cerr);
   FileSystem& files = PlatformFileSystem();
   if (*table0Cmd) return RunTable(table0, files, reporter);
   if (*table1Cmd) return RunTable(table1, files, reporter);
   if (*bmpCmd) return RunBmp(bmp, files, reporter);
   if (*previewCmd) return RunPreview(preview, files, reporter);
-  return RunInfo(infoPath, files, reporter, std::cout);
+  return RunInfo(infoPath, files, reporter);
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  ReserveStandardStreams();
+  StderrReporter reporter(std::cerr);
+  int status = kExitError;
+  // No exception ends a command unreported.
+  try {
+    status = ParseAndRun(argc, argv, reporter);
+  } catch (const std::bad_alloc&) {
+    reporter.Report(MessageKind::kOutOfMemory, "error: Out of memory.");
+    return kExitError;
+  } catch (const std::exception& e) {
+    reporter.Report(MessageKind::kNotice, std::string("error: ") + e.what());
+    return kExitError;
+  }
+  return CheckStdout(status, reporter);
 }
 
 }  // namespace kestrum::cli

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -10,6 +11,8 @@
 #include "cli/bmp_preview.h"
 #include "cli/file_info.h"
 #include "cli/file_io.h"
+#include "cli/platform_io.h"
+#include "cli/printable.h"
 #include "generation/table_generator.h"
 
 namespace kestrum::cli {
@@ -21,35 +24,58 @@ int Fail(Reporter& reporter, MessageKind kind, const std::string& text) {
   return kExitError;
 }
 
-bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
-                  std::string* error) {
-  if (!path) return true;  // no file: the empty text
-  Bytes bytes;
-  if (!ReadWholeFile(files, *path, &bytes, error)) return false;
-  text->assign(bytes.begin(), bytes.end());
+// How a message names an input or an output argument.
+std::string NameOf(FileSystem& files, const std::string& path, bool output) {
+  if (path == kStdStreamArg) return output ? kStdoutName : kStdinName;
+  return files.AbsolutePath(path);
+}
+
+// An input that is OUT itself would be replaced by what is made from it.
+// Files are compared by identity, so other names of the same file count too.
+bool IsOut(FileSystem& files, const std::string& input, const char* role, const std::string& out,
+           std::string* error) {
+  const std::optional<FileIdentity> in = RegularFileIdentity(input, false);
+  const std::optional<FileIdentity> written = RegularFileIdentity(out, true);
+  if (!in || !written || !(*in == *written)) return false;
+  *error = "OUT (" + NameOf(files, out, true) + ") is the same file as " + role + " (" +
+           NameOf(files, input, false) +
+           "); writing OUT would replace what is read from it. Choose another OUT.";
   return true;
 }
 
-std::string LengthRefusal(FileSystem& files, const std::string& path, std::size_t length,
-                          const std::string& wanted) {
-  return files.AbsolutePath(path) + " is " + std::to_string(length) + " bytes long; " + wanted;
+bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
+                  std::string* error) {
+  if (!path) return true;  // no file: the empty text
+  // A text longer than a help block is legal; only its first 512 bytes reach the file.
+  Input input;
+  if (!ReadInput(files, *path, kHelpBlockSize, &input, error)) return false;
+  text->assign(input.bytes.begin(), input.bytes.end());
+  return true;
 }
 
 }  // namespace
 
 int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter) {
+  std::string error;
+  const std::optional<std::string>* inputs[] = {&options.onto, &options.help0, &options.help1};
+  if (std::count_if(std::begin(inputs), std::end(inputs),
+                    [](auto* in) { return *in && **in == kStdStreamArg; }) > 1)
+    return Fail(reporter, MessageKind::kNotice,
+                "standard input can be read only once: give - for one input at most.");
+  if ((options.help0 && IsOut(files, *options.help0, "--help0", options.out, &error)) ||
+      (options.help1 && IsOut(files, *options.help1, "--help1", options.out, &error)))
+    return Fail(reporter, MessageKind::kNotice, error);
+
   CTableGenerator gen(files, reporter);
   gen.m_TableImage.fill(kFreshImageByte);
-  std::string error;
   if (options.onto) {
-    Bytes onto;
-    if (!ReadWholeFile(files, *options.onto, &onto, &error))
+    Input onto;
+    if (!ReadInput(files, *options.onto, kTableImageSize, &onto, &error))
       return Fail(reporter, MessageKind::kFileError, error);
-    if (onto.size() != kTableImageSize)
+    if (onto.longer || onto.bytes.size() != kTableImageSize)
       return Fail(reporter, MessageKind::kNotice,
-                  LengthRefusal(files, *options.onto, onto.size(),
-                                "--onto takes a table file of 4096 bytes."));
-    std::copy(onto.begin(), onto.end(), gen.m_TableImage.begin());
+                  LengthOf(onto, kTableImageSize) + "; --onto takes a table file of 4096 bytes.");
+    std::copy(onto.bytes.begin(), onto.bytes.end(), gen.m_TableImage.begin());
   }
   if (!ReadHelpText(files, options.help0, &gen.m_Help0Text, &error) ||
       !ReadHelpText(files, options.help1, &gen.m_Help1Text, &error))
@@ -65,6 +91,9 @@ int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter)
 }
 
 int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
+  std::string sameFile;
+  if (IsOut(files, options.bitmap, "BITMAP", options.out, &sameFile))
+    return Fail(reporter, MessageKind::kNotice, sameFile);
   CTableGenerator gen(files, reporter);
   gen.m_TableSelected = 2;
   gen.m_BMPFilePath = options.bitmap;
@@ -107,33 +136,36 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
 
 int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& reporter) {
   std::string error;
-  Bytes table;
-  if (!ReadWholeFile(files, options.table, &table, &error))
+  if (IsOut(files, options.table, "BMPTABLE", options.out, &error))
+    return Fail(reporter, MessageKind::kNotice, error);
+  Input table;
+  if (!ReadInput(files, options.table, kPlanarImageSize, &table, &error))
     return Fail(reporter, MessageKind::kFileError, error);
-  if (table.size() != kPlanarImageSize)
-    return Fail(
-        reporter, MessageKind::kNotice,
-        LengthRefusal(files, options.table, table.size(), "a BMP Table file is 245760 bytes."));
+  if (table.longer || table.bytes.size() != kPlanarImageSize)
+    return Fail(reporter, MessageKind::kNotice,
+                LengthOf(table, kPlanarImageSize) + "; a BMP Table file is 245760 bytes.");
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
   if (!planes) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
-  std::copy(table.begin(), table.end(), planes->begin());
+  std::copy(table.bytes.begin(), table.bytes.end(), planes->begin());
   const Bytes bitmap = PlanarToBitmap(*planes);
   if (!WriteWholeFile(files, options.out, bitmap.data(), bitmap.size(), &error))
     return Fail(reporter, MessageKind::kFileError, error);
   return kExitSuccess;
 }
 
-int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter, std::ostream& out) {
+int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter) {
   std::string error;
-  Bytes bytes;
-  if (!ReadWholeFile(files, path, &bytes, &error))
+  Input input;
+  if (!ReadInput(files, path, kPlanarImageSize, &input, &error))
     return Fail(reporter, MessageKind::kFileError, error);
   std::string text;
-  if (!DescribeFile(files.AbsolutePath(path), bytes, &text))
+  if (input.longer || !DescribeFile(PrintableText(input.name), input.bytes, &text))
     return Fail(reporter, MessageKind::kNotice,
-                LengthRefusal(files, path, bytes.size(),
-                              "a table file is 4096 bytes and a BMP Table file 245760 bytes."));
-  out << text << std::flush;
+                LengthOf(input, kPlanarImageSize) +
+                    "; a table file is 4096 bytes and a BMP Table file 245760 bytes.");
+  text = WithNativeLineEnds(text);
+  if (!WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error))
+    return Fail(reporter, MessageKind::kFileError, error);
   return kExitSuccess;
 }
 

@@ -1,9 +1,9 @@
 // The CLI's commands, each a function of its options that returns the exit
-// status. Messages go to the reporter; info's description goes to out.
+// status. Messages go to the reporter; info's description goes to standard
+// output. "-" as an input is standard input, as OUT standard output.
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "generation/file_system.h"
@@ -13,7 +13,7 @@ namespace kestrum::cli {
 
 enum ExitStatus : int {
   kExitSuccess = 0,
-  kExitError = 1,    // nothing was written
+  kExitError = 1,    // nothing was written: OUT is exactly as it was
   kExitWarning = 2,  // the file was written, with a warning
 };
 
@@ -39,6 +39,6 @@ struct PreviewOptions {
 int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter);
 int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter);
 int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& reporter);
-int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter, std::ostream& out);
+int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter);
 
 }  // namespace kestrum::cli

@@ -1,10 +1,12 @@
-// Whole-file reads through C stdio, and the output file through the core's
-// FileSystem, so the CLI opens and writes files exactly as the dialog does.
+// Inputs through C stdio, read only as far as a command can use them; outputs
+// through the platform's replacing writer, or raw to standard output.
 #include "cli/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include "cli/platform_io.h"
 
 namespace kestrum::cli {
 
@@ -15,37 +17,67 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-bool WriteStdout(const std::uint8_t* data, std::size_t size, std::string* error) {
-  UseBinaryStdout();
-  errno = 0;
-  const std::size_t written = std::fwrite(data, 1, size, stdout);
-  const bool flushed = std::fflush(stdout) == 0;
-  if (written == size && flushed) return true;
-  // A pipe or device that takes fewer bytes than asked without saying why is full.
-  const FileErrorCause cause = errno != 0 ? CauseFromErrno(errno) : FileErrorCause::kDiskFull;
-  *error = FileErrorText(cause, kStdoutName);
-  return false;
+// Reads until size bytes are in or the input ends; false on a read error.
+bool ReadUpTo(std::FILE* file, std::uint8_t* data, std::size_t size, std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    const std::size_t n = std::fread(data + *got, 1, size - *got, file);
+    *got += n;
+    if (n == 0) return !std::ferror(file);
+  }
+  return true;
 }
 
 }  // namespace
 
-bool ReadWholeFile(FileSystem& files, const std::string& path, Bytes* bytes, std::string* error) {
+std::string CountOf(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string LengthOf(const Input& input, std::size_t limit) {
+  if (input.length < 0) return input.name + " is longer than " + CountOf(limit, "byte", "bytes");
+  return input.name + " is " + CountOf(static_cast<std::uint64_t>(input.length), "byte", "bytes") +
+         " long";
+}
+
+bool ReadInput(FileSystem& files, const std::string& path, std::size_t limit, Input* input,
+               std::string* error) {
+  const bool standard = path == kStdStreamArg;
+  input->name = standard ? kStdinName : files.AbsolutePath(path);
+  FilePtr opened;
+  std::FILE* file = stdin;
+  if (standard) {
+    UseBinaryStdin();
+  } else {
+    errno = 0;
+    opened.reset(std::fopen(path.c_str(), "rb"));
+    if (!opened) {
+      *error = FileErrorText(files.WhyUnreadable(path, errno), input->name);
+      return false;
+    }
+    file = opened.get();
+  }
+  const std::int64_t size = RegularFileSize(file);
+  // One byte beyond the limit tells a longer input that has no size.
+  input->bytes.resize(limit + 1);
+  std::size_t got = 0;
   errno = 0;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    *error = FileErrorText(files.WhyUnreadable(path, errno), files.AbsolutePath(path));
+  if (!ReadUpTo(file, input->bytes.data(), input->bytes.size(), &got)) {
+    const int err = errno;
+    if (standard)
+      *error = StreamErrorText(err == EBADF ? StreamFault::kClosed : StreamFault::kCause,
+                               CauseFromErrno(err), kStdinName, false);
+    else  // a folder opens for reading on POSIX and fails at the first read (EISDIR)
+      *error = FileErrorText(CauseFromErrno(err), input->name);
     return false;
   }
-  bytes->clear();
-  unsigned char buffer[64 * 1024];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-    bytes->insert(bytes->end(), buffer, buffer + got);
-  if (std::ferror(file.get())) {
-    // A folder opens for reading on POSIX and fails at the first read (EISDIR).
-    *error = FileErrorText(CauseFromErrno(errno), files.AbsolutePath(path));
-    return false;
-  }
+  input->longer = got > limit || size > static_cast<std::int64_t>(limit);
+  if (got > limit) got = limit;
+  input->bytes.resize(got);
+  if (!input->longer)
+    input->length = static_cast<std::int64_t>(got);
+  else
+    input->length = size > static_cast<std::int64_t>(limit) ? size : -1;
   return true;
 }
 
@@ -57,24 +89,23 @@ std::int64_t FileLength(const std::string& path) {
 
 bool WriteWholeFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
                     std::size_t size, std::string* error) {
-  if (path == kStdoutArg) return WriteStdout(data, size, error);
-  FileErrorCause cause = FileErrorCause::kNone;
-  std::unique_ptr<OutputFile> file = files.OpenForWriting(path, &cause);
-  if (!file) {
-    *error = FileErrorText(cause, files.AbsolutePath(path));
-    return false;
+  if (path == kStdoutArg) return WriteStandardOutput(data, size, error);
+  return ReplaceFile(files, path, data, size, error);
+}
+
+std::string StreamErrorText(StreamFault fault, FileErrorCause cause, const char* name,
+                            bool output) {
+  switch (fault) {
+    case StreamFault::kClosed:
+      return std::string(name) + " is closed, so nothing could be " +
+             (output ? "written to it." : "read from it.");
+    case StreamFault::kBrokenPipe:
+      return std::string(name) +
+             " is a pipe whose reader went away before everything was written (broken pipe).";
+    case StreamFault::kCause:
+      break;
   }
-  cause = file->Write(data, size);
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, files.AbsolutePath(path));
-    return false;
-  }
-  cause = file->Close();
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, "");
-    return false;
-  }
-  return true;
+  return FileErrorText(cause, name);
 }
 
 }  // namespace kestrum::cli

@@ -8,6 +8,9 @@
 
 namespace kestrum::cli {
 
+// The start of every line kestrum-cli writes to standard error.
+inline constexpr const char* kMessagePrefix = "kestrum-cli: ";
+
 class StderrReporter : public Reporter {
  public:
   explicit StderrReporter(std::ostream& err) : err_(err) {}

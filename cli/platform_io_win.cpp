@@ -1,0 +1,204 @@
+// Win32 side of the CLI's files: handle information for sizes and identities,
+// WriteFile on standard output, and OUT replaced by MoveFileExA of a temporary
+// file. The executable's manifest makes the ANSI code page UTF-8, so these
+// ...A calls take every Unicode name.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "cli/file_io.h"
+#include "cli/platform_io.h"
+
+namespace kestrum::cli {
+
+namespace {
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  void Reset(HANDLE h) {
+    Close();
+    h_ = h;
+  }
+  BOOL Close() {
+    BOOL ok = TRUE;
+    if (valid()) ok = ::CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Removes the temporary file unless it was moved into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) ::DeleteFileA(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+std::string FolderOf(const std::string& absolute) {
+  const auto slash = absolute.find_last_of("\\/");
+  if (slash == std::string::npos) return ".";
+  return absolute.substr(0, slash + 1);
+}
+
+bool WriteAll(HANDLE h, const std::uint8_t* data, std::size_t size, DWORD* err) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    if (!::WriteFile(h, data + done, chunk, &written, nullptr)) {
+      *err = ::GetLastError();
+      return false;
+    }
+    if (written == 0) {
+      *err = ERROR_DISK_FULL;  // a volume that takes nothing more is full
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// A device or a pipe is written as the dialog writes any file.
+bool WriteInPlace(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                  std::size_t size, std::string* error) {
+  FileErrorCause cause = FileErrorCause::kNone;
+  std::unique_ptr<OutputFile> file = files.OpenForWriting(path, &cause);
+  if (file) cause = file->Write(data, size);
+  if (cause != FileErrorCause::kNone) {
+    *error = FileErrorText(cause, files.AbsolutePath(path));
+    return false;
+  }
+  cause = file->Close();
+  if (cause != FileErrorCause::kNone) {
+    *error = FileErrorText(cause, "");
+    return false;
+  }
+  return true;
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::int64_t RegularFileSize(std::FILE* file) {
+  const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  LARGE_INTEGER size;
+  if (h == INVALID_HANDLE_VALUE || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size))
+    return -1;
+  return size.QuadPart;
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const std::string& path, bool standardOutput) {
+  if (path == kStdStreamArg)
+    return IdentityOfHandle(::GetStdHandle(standardOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE));
+  // No access asked: only the file's information is read, whoever holds it.
+  Handle h(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) return std::nullopt;
+  return IdentityOfHandle(h.get());
+}
+
+bool WriteStandardOutput(const std::uint8_t* data, std::size_t size, std::string* error) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD err = ERROR_INVALID_HANDLE;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && WriteAll(out, data, size, &err)) return true;
+  StreamFault fault = StreamFault::kCause;
+  if (err == ERROR_INVALID_HANDLE) fault = StreamFault::kClosed;
+  if (err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA) fault = StreamFault::kBrokenPipe;
+  *error = StreamErrorText(fault, CauseFromWin32Error(err), kStdoutName, true);
+  return false;
+}
+
+bool ReplaceFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                 std::size_t size, std::string* error) {
+  const std::string name = files.AbsolutePath(path);
+  auto fail = [&](DWORD code) {
+    *error = FileErrorText(CauseFromWin32Error(code), name);
+    return false;
+  };
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return WriteInPlace(files, path, data, size, error);
+
+  // The old file must be one we may write, and no other program may hold it
+  // (share modes as the dialog's own open); a device or a pipe is written in place.
+  Handle current;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    current.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!current.valid()) return fail(::GetLastError());
+    if (::GetFileType(current.get()) != FILE_TYPE_DISK) {
+      current.Close();
+      return WriteInPlace(files, path, data, size, error);
+    }
+  }
+
+  char temporaryName[MAX_PATH];
+  if (!::GetTempFileNameA(FolderOf(name).c_str(), "kst", 0, temporaryName)) {
+    const DWORD code = ::GetLastError();
+    return fail(code == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : code);
+  }
+  TemporaryFile temporary(temporaryName);
+  Handle file(::CreateFileA(temporaryName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return fail(::GetLastError());
+  DWORD err = 0;
+  if (!WriteAll(file.get(), data, size, &err)) return fail(err);
+  if (!::FlushFileBuffers(file.get())) return fail(::GetLastError());
+  if (!file.Close()) return fail(::GetLastError());
+  // The old file's handle must be gone before another file can take its name.
+  current.Close();
+  if (!::MoveFileExA(temporaryName, path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(::GetLastError());
+  temporary.Keep();
+  return true;
+}
+
+std::string WithNativeLineEnds(const std::string& text) {
+  std::string lines;
+  for (char ch : text) {
+    if (ch == '\n') lines += '\r';
+    lines += ch;
+  }
+  return lines;
+}
+
+void ReserveStandardStreams() {}  // a closed standard handle stays null on Windows
+
+void UseBinaryStdout() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+void UseBinaryStdin() {
+  ::_setmode(::_fileno(stdin), _O_BINARY);
+}
+
+}  // namespace kestrum::cli
