@@ -90,7 +90,7 @@ std::int64_t FileLength(const std::string& path) {
 bool WriteWholeFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
                     std::size_t size, std::string* error) {
   if (path == kStdoutArg) return WriteStandardOutput(data, size, error);
-  return ReplaceFile(files, path, data, size, error);
+  return ReplaceOutputFile(files, path, data, size, error);
 }
 
 std::string StreamErrorText(StreamFault fault, FileErrorCause cause, const char* name,

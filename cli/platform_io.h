@@ -3,7 +3,7 @@
 //   RegularFileSize      the size of an open input, when it has one
 //   RegularFileIdentity  which file a path names, to tell input from output
 //   WriteStandardOutput  raw writes to standard output, with the real cause
-//   ReplaceFile          OUT replaced through a temporary file in its folder
+//   ReplaceOutputFile    OUT replaced through a temporary file in its folder
 //   WithNativeLineEnds   LF or CR LF for text on standard output
 //   ReserveStandardStreams  closed standard streams stay closed
 #pragma once
@@ -52,8 +52,8 @@ bool WriteStandardOutput(const std::uint8_t* data, std::size_t size, std::string
 // path. On failure the temporary file is removed and path is as it was. An
 // existing path that is not a regular file (a device, a FIFO) is written in
 // place through files, as the dialog writes.
-bool ReplaceFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
-                 std::size_t size, std::string* error);
+bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                       std::size_t size, std::string* error);
 
 // Text with the platform's line ends: LF, or CR LF on Windows.
 std::string WithNativeLineEnds(const std::string& text);

@@ -144,8 +144,8 @@ bool WriteStandardOutput(const std::uint8_t* data, std::size_t size, std::string
   return false;
 }
 
-bool ReplaceFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
-                 std::size_t size, std::string* error) {
+bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                       std::size_t size, std::string* error) {
   const std::string name = files.AbsolutePath(path);
   auto fail = [&](FileErrorCause cause) {
     *error = FileErrorText(cause, name);

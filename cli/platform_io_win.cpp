@@ -105,6 +105,29 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// Opened without access, so whoever holds the file does not matter.
+HANDLE OpenForInformation(const std::string& path) {
+  return ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+enum class Existing { kNothing, kDiskFile, kOther };
+
+// What path names now. Asked of a handle: GetFileAttributesA fails on some
+// devices (Z:\dev\full under Wine), which must never be taken for a free name.
+Existing WhatIsAt(const std::string& path, DWORD* why) {
+  Handle h(OpenForInformation(path));
+  if (!h.valid()) {
+    *why = ::GetLastError();
+    return Existing::kNothing;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Existing::kOther;
+  return Existing::kDiskFile;
+}
+
 }  // namespace
 
 std::int64_t RegularFileSize(std::FILE* file) {
@@ -118,9 +141,7 @@ std::int64_t RegularFileSize(std::FILE* file) {
 std::optional<FileIdentity> RegularFileIdentity(const std::string& path, bool standardOutput) {
   if (path == kStdStreamArg)
     return IdentityOfHandle(::GetStdHandle(standardOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE));
-  // No access asked: only the file's information is read, whoever holds it.
-  Handle h(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Handle h(OpenForInformation(path));
   if (!h.valid()) return std::nullopt;
   return IdentityOfHandle(h.get());
 }
@@ -136,28 +157,26 @@ bool WriteStandardOutput(const std::uint8_t* data, std::size_t size, std::string
   return false;
 }
 
-bool ReplaceFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
-                 std::size_t size, std::string* error) {
+bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                       std::size_t size, std::string* error) {
   const std::string name = files.AbsolutePath(path);
   auto fail = [&](DWORD code) {
     *error = FileErrorText(CauseFromWin32Error(code), name);
     return false;
   };
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return WriteInPlace(files, path, data, size, error);
-
+  // Only a file on a disk is replaced, and only a name that is free is
+  // created; a folder, a device or a pipe is written in place.
+  DWORD why = 0;
+  const Existing existing = WhatIsAt(path, &why);
+  if (existing == Existing::kOther) return WriteInPlace(files, path, data, size, error);
+  if (existing == Existing::kNothing && why != ERROR_FILE_NOT_FOUND) return fail(why);
   // The old file must be one we may write, and no other program may hold it
-  // (share modes as the dialog's own open); a device or a pipe is written in place.
+  // (no sharing, as the dialog's own open); it is held until it is replaced.
   Handle current;
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
+  if (existing == Existing::kDiskFile) {
     current.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!current.valid()) return fail(::GetLastError());
-    if (::GetFileType(current.get()) != FILE_TYPE_DISK) {
-      current.Close();
-      return WriteInPlace(files, path, data, size, error);
-    }
   }
 
   char temporaryName[MAX_PATH];
