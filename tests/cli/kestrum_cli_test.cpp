@@ -9,6 +9,15 @@
 #include <functional>
 #include <tuple>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "generation/table_generator.h"
 #include "generation/tables.h"
 #include "tests/cli/run_process.h"
@@ -69,6 +78,20 @@ class CliTest : public ::testing::Test {
   test::ProcessResult Cli(const std::vector<std::string>& args,
                           const std::string& stdoutPath = "") {
     return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), stdoutPath);
+  }
+  test::ProcessResult Cli(const std::vector<std::string>& args,
+                          const test::ProcessOptions& options) {
+    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), options);
+  }
+  // The names in the test's folder, apart from the runner's own files.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".run", 0) != 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string File(const std::string& name) const { return dir_.File(name); }
   std::string Put(const std::string& name, const Bytes& bytes) {
@@ -777,9 +800,374 @@ TEST_F(CliTest, UsageErrorsExitOneAndWriteNothing) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
     const test::ProcessResult run = Cli(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
+    std::size_t line = 0;
+    while ((line = run.err.find('\n', line)) != std::string::npos && ++line < run.err.size())
+      EXPECT_EQ(run.err.compare(line, 13, "kestrum-cli: "), 0) << run.err;
     EXPECT_EQ(ReadFileBytes(out), kSentinel);
   }
+}
+
+// --- trust at the edges -----------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizers' runtimes need more memory than a limit allows
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const std::string kInfoRefusal = "; a table file is 4096 bytes and a BMP Table file 245760 bytes.";
+const std::string kOntoRefusal = "; --onto takes a table file of 4096 bytes.";
+const std::string kPreviewRefusal = "; a BMP Table file is 245760 bytes.";
+
+// Memory is held to 64 MiB natively: a command that read a whole endless or
+// huge input would die of it instead of giving the refusal.
+TEST_F(RefusalTest, InputsAreReadOnlyAsFarAsTheCommandUsesThem) {
+  const std::string huge = Put("huge.bin", {});
+  std::filesystem::resize_file(huge, 5ull << 30);  // sparse: 5 GiB of zero bytes
+  const std::string hugeIs = Absolute(huge) + " is 5368709120 bytes long";
+  const std::string out = Put("out.bin", kSentinel);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"info of a 5 GiB file", {"info", huge}, hugeIs + kInfoRefusal},
+      {"--onto a 5 GiB file", {"table0", out, "--onto", huge}, hugeIs + kOntoRefusal},
+      {"preview of a 5 GiB file", {"preview", huge, out}, hugeIs + kPreviewRefusal},
+      {"a file of 1 byte",
+       {"info", Put("one.bin", {1})},
+       Absolute(File("one.bin")) + " is 1 byte long" + kInfoRefusal},
+  };
+#ifndef _WIN32
+  cases.push_back({"info of an endless device",
+                   {"info", "/dev/zero"},
+                   "/dev/zero is longer than 245760 bytes" + kInfoRefusal});
+  cases.push_back({"--onto an endless device",
+                   {"table1", out, "--onto", "/dev/zero"},
+                   "/dev/zero is longer than 4096 bytes" + kOntoRefusal});
+  cases.push_back({"preview of an endless device",
+                   {"preview", "/dev/zero", out},
+                   "/dev/zero is longer than 245760 bytes" + kPreviewRefusal});
+#endif
+  test::ProcessOptions limited;
+  limited.dataLimit = kSanitized ? -1 : 64ll << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessResult run = Cli(c.args, limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  }
+
+  // Only a help text's first 512 bytes reach the file, so only they are read.
+  std::vector<std::string> args = {"table1", File("help.bin"), "--help0", huge};
+#ifndef _WIN32
+  args.insert(args.end(), {"--help1", "/dev/zero"});
+#endif
+  const test::ProcessResult run = Cli(args, limited);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string zeros(600, '\0');
+#ifdef _WIN32
+  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, ""));
+#else
+  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, zeros));
+#endif
+}
+
+TEST_F(CliTest, OutOfMemoryIsReportedAndEndsTheCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the memory limit is set with setrlimit";
+#endif
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes do not start within the limit";
+  const std::string table = Put("p.tbl", Bytes(kPlanarImageSize, 0x55));
+  test::ProcessOptions starved;
+  starved.dataLimit = 256 << 10;  // enough to start, not enough for a BMP Table
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"info", table}, {"preview", table, File("p.bmp")}}) {
+    SCOPED_TRACE(args[0]);
+    const test::ProcessResult run = Cli(args, starved);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Out of memory.\n");
+  }
+  EXPECT_FALSE(test::FileExists(File("p.bmp")));
+}
+
+TEST_F(CliTest, DashAsAnInputReadsStandardInput) {
+  const Bytes table0 = CoreOutput(0);
+  const std::string table = Put("t0.bin", table0);
+  const std::string help = PutText("h.txt", "from a pipe");
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  struct Case {
+    const char* name;
+    std::vector<std::string> viaStdin;  // "@" is OUT
+    std::vector<std::string> viaPath;
+    std::string stdinPath;
+  };
+  const Case cases[] = {
+      {"--onto", {"table1", "@", "--onto", "-"}, {"table1", "@", "--onto", table}, table},
+      {"--help0", {"table1", "@", "--help0", "-"}, {"table1", "@", "--help0", help}, help},
+      {"--help1", {"table1", "@", "--help1", "-"}, {"table1", "@", "--help1", help}, help},
+      {"preview", {"preview", "-", "@"}, {"preview", planes, "@"}, planes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto withOut = [&](std::vector<std::string> args, const std::string& out) {
+      std::replace(args.begin(), args.end(), std::string("@"), out);
+      return args;
+    };
+    test::ProcessOptions options;
+    options.stdinPath = c.stdinPath;
+    const test::ProcessResult run = Cli(withOut(c.viaStdin, File("stdin.out")), options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Cli(withOut(c.viaPath, File("path.out"))).status, 0);
+    EXPECT_EQ(ReadFileBytes(File("stdin.out")), ReadFileBytes(File("path.out")));
+  }
+
+  test::ProcessOptions fromTable;
+  fromTable.stdinPath = table;
+  test::ProcessResult run = Cli({"info", "-"}, fromTable);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.outText().rfind("standard input\nKind: table file, 4096 bytes\n", 0), 0u)
+      << run.outText();
+
+  test::ProcessOptions fromShort;
+  fromShort.stdinPath = Put("short.bin", Bytes(4095, 0));
+  run = Cli({"table0", File("x.bin"), "--onto", "-"}, fromShort);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrum-cli: error: standard input is 4095 bytes long" + kOntoRefusal + "\n");
+#ifndef _WIN32
+  test::ProcessOptions endless;
+  endless.stdinPath = "/dev/zero";
+  run = Cli({"info", "-"}, endless);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "kestrum-cli: error: standard input is longer than 245760 bytes" + kInfoRefusal + "\n");
+#endif
+  run = Cli({"table1", File("x.bin"), "--help0", "-", "--help1", "-"}, fromTable);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "kestrum-cli: error: standard input can be read only once: give - for one input at "
+            "most.\n");
+  EXPECT_FALSE(test::FileExists(File("x.bin")));
+}
+
+// ulimit -f 2 in the shell: the write of OUT stops after 2048 bytes.
+TEST_F(RefusalTest, AFailedWriteLeavesOutExactlyAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file size limit is set with setrlimit";
+#endif
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  const Bytes old = test::Pattern(kTableImageSize);
+  const std::string out = File("out.bin");
+  const std::string fresh = File("fresh.bin");
+  const std::vector<std::vector<std::string>> commands = {
+      {"table0", out, "--onto", out}, {"table1", out},   {"bmp", bitmap, out},
+      {"preview", planes, out},       {"table0", fresh}, {"bmp", bitmap, fresh}};
+  test::ProcessOptions limited;
+  limited.fileSizeLimit = 2048;
+  for (const std::vector<std::string>& args : commands) {
+    const std::string& target = args[0] == "table1" || args[2] == "--onto" ? args[1] : args.back();
+    SCOPED_TRACE(args[0] + " " + target);
+    Put("out.bin", old);
+    const std::vector<std::string> before = Listing();
+    const test::ProcessResult run = Cli(args, limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(target) + ".\n");
+    EXPECT_EQ(ReadFileBytes(out), old);
+    EXPECT_FALSE(test::FileExists(fresh));
+    EXPECT_EQ(Listing(), before);  // no temporary file is left behind
+  }
+}
+
+TEST_F(RefusalTest, AnOutHeldByAnotherWriterIsLeftAlone) {
+  const std::string out = Put("held.bin", kSentinel);
+#ifdef _WIN32
+  // The dialog's own open: no sharing.
+  HANDLE held = ::CreateFileA(out.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
+  const int held = ::open(out.c_str(), O_WRONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+#endif
+  const std::vector<std::string> before = Listing();
+  const test::ProcessResult run = Cli({"table0", out});
+#ifdef _WIN32
+  ::CloseHandle(held);
+#else
+  ::close(held);
+#endif
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrum-cli: error: A sharing violation occurred while accessing " +
+                         Absolute(out) + ".\n");
+  EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(CliTest, AReplacedOutKeepsItsLinkAndPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX links and permission bits";
+#else
+  const std::string target = Put("target.bin", kSentinel);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("target.bin", File("link.bin").c_str()), 0);
+  const test::ProcessResult run = Cli({"table0", File("link.bin")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(File("link.bin")));
+  EXPECT_EQ(ReadFileBytes(target), CoreOutput(0));
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"core-0.bin", "link.bin", "target.bin"}));
+#endif
+}
+
+TEST_F(CliTest, StandardOutputFailuresAreReportedWithTheirCause) {
+  const std::string table = Put("t.bin", CoreOutput(0));
+  const std::string full = "Disk full while accessing standard output.";
+  const std::string closed = "standard output is closed, so nothing could be written to it.";
+  const std::string broken =
+      "standard output is a pipe whose reader went away before everything was written (broken "
+      "pipe).";
+  test::ProcessOptions toFull;
+  toFull.stdoutPath = kFullDevice;
+  test::ProcessOptions toClosed;
+  toClosed.closedStdout = true;
+  test::ProcessOptions toBroken;
+  toBroken.brokenPipeStdout = true;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const test::ProcessOptions& options;
+    const std::string& text;
+  };
+  const Case cases[] = {
+      {"info, full", {"info", table}, toFull, full},
+      {"--help, full", {"--help"}, toFull, full},
+      {"table1 --help, full", {"table1", "--help"}, toFull, full},
+      {"info, closed", {"info", table}, toClosed, closed},
+      {"table0 -, closed", {"table0", "-"}, toClosed, closed},
+      {"--help, closed", {"--help"}, toClosed, closed},
+      {"info, broken pipe", {"info", table}, toBroken, broken},
+      {"table1 -, broken pipe", {"table1", "-"}, toBroken, broken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessResult run = Cli(c.args, c.options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
+  }
+}
+
+TEST_F(RefusalTest, AnInputThatIsOutIsRefused) {
+  const std::string bitmap = Put("a.bmp", test::MakeBitmapFile());
+  const std::string help = PutText("h.txt", "help text");
+  const std::string other = PutText("other.txt", "other text");
+  const std::string planes = Put("p.tbl", CoreOutput(2, "", "", bitmap));
+  const std::string alias = File("h-alias.txt");  // another name of h.txt
+  std::filesystem::create_hard_link(help, alias);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    const char* role;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"bmp", {"bmp", bitmap, bitmap}, bitmap, "BITMAP", bitmap},
+      {"--help0", {"table1", help, "--help0", help}, help, "--help0", help},
+      {"--help1 by another name",
+       {"table1", alias, "--help0", other, "--help1", help},
+       alias,
+       "--help1",
+       help},
+      {"preview", {"preview", planes, planes}, planes, "BMPTABLE", planes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes before = ReadFileBytes(c.out);
+    const test::ProcessResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: OUT (" + Absolute(c.out) + ") is the same file as " +
+                           c.role + " (" + Absolute(c.input) +
+                           "); writing OUT would replace what is read from it. Choose another "
+                           "OUT.\n");
+    EXPECT_EQ(ReadFileBytes(c.out), before);
+  }
+}
+
+// On Windows "/dir/x.bin" and "\dir\x.bin" name files from the root of the
+// current drive; neither is an option.
+TEST_F(CliTest, ArgumentsThatStartWithASlashArePaths) {
+  std::string absolute = Absolute(File("slash.bin"));
+  std::vector<std::string> spellings = {absolute};
+#ifdef _WIN32
+  ASSERT_EQ(absolute.substr(1, 2), ":\\");
+  std::string rooted = absolute.substr(2);
+  spellings = {rooted, rooted};
+  std::replace(spellings[0].begin(), spellings[0].end(), '\\', '/');
+#endif
+  const std::string help = PutText("h.txt", "slash");
+  for (const std::string& out : spellings) {
+    SCOPED_TRACE(out);
+    std::string helpPath = out.substr(0, out.size() - std::string("slash.bin").size()) + "h.txt";
+    const test::ProcessResult run = Cli({"table1", out, "--help0", helpPath});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(File("slash.bin")), CoreOutput(1, "slash"));
+    std::remove(File("slash.bin").c_str());
+  }
+  const test::ProcessResult run = Cli({"table1", File("x.bin"), "/help0", help});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("/help0"), std::string::npos) << run.err;
+  EXPECT_FALSE(test::FileExists(File("x.bin")));
+}
+
+TEST_F(CliTest, NamesReachTheTerminalEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold control characters";
+#else
+  const std::string name = "x\x1b]0;title\a\x1b[2J\nforged\xff.bin";
+  const std::string shown = "x\\x1B]0;title\\x07\\x1B[2J\\nforged\\xFF.bin";
+  const std::string folder = Absolute(dir_.path()) + "/";
+  Put(name, Bytes(10, 0));
+  test::ProcessResult run = Cli({"info", File(name)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "kestrum-cli: error: " + folder + shown + " is 10 bytes long" + kInfoRefusal + "\n");
+  Put(name, CoreOutput(0));
+  run = Cli({"info", File(name)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind(folder + shown + "\nKind: table file", 0), 0u) << run.out;
+  run = Cli({"table0", File("t\x1b.bin"), "--onto", File("missing\r.bin")});
+  EXPECT_EQ(run.err, "kestrum-cli: error: " + folder + "missing\\r.bin was not found.\n");
+#endif
+}
+
+TEST_F(CliTest, NamesOutsideTheAnsiCodePageAreOpened) {
+  const std::string bitmapName = "\xE5\x9B\xBE.bmp";  // U+56FE
+  const std::string tableName = "\xE5\x9B\xBE.tbl";
+  auto unicode = [&](const std::string& name) {
+    return std::filesystem::u8path(dir_.path() + "/" + name);
+  };
+  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
+  std::filesystem::copy_file(plain, unicode(bitmapName));
+  test::ProcessResult run = Cli({"bmp", bitmapName, tableName});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(std::filesystem::exists(unicode(tableName)));
+  run = Cli({"info", tableName});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.outText().find(tableName + "\nKind: BMP Table file"), std::string::npos)
+      << run.outText();
+  std::filesystem::rename(unicode(tableName), File("plain.tbl"));
+  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
 }
 
 }  // namespace

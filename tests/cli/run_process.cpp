@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +62,14 @@ std::string Quote(const std::string& arg) {
   return out + "\"";
 }
 
+std::wstring Wide(const std::string& utf8) {
+  const int n =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
+  return wide;
+}
+
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -82,24 +91,31 @@ HANDLE InheritableOutput(const std::string& path) {
 }
 
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
-          const std::string& outPath, const std::string& errPath) {
+          const ProcessOptions& options, const std::string& outPath, const std::string& errPath) {
   std::string line = Quote(WindowsPath(exe));
   for (const std::string& arg : args) line += " " + Quote(arg);
-  Handle out(InheritableOutput(outPath));
-  Handle err(InheritableOutput(errPath));
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  Handle in(::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+  HANDLE pipeRead = nullptr;
+  HANDLE pipeWrite = nullptr;
+  if (options.brokenPipeStdout && !::CreatePipe(&pipeRead, &pipeWrite, &sa, 0)) return -1;
+  if (pipeRead != nullptr) ::CloseHandle(pipeRead);  // nobody reads: the child's writes fail
+  Handle out(options.brokenPipeStdout ? pipeWrite : InheritableOutput(outPath));
+  Handle err(InheritableOutput(errPath));
+  const std::string inPath = options.stdinPath.empty() ? "NUL" : WindowsPath(options.stdinPath);
+  Handle in(::CreateFileA(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                           OPEN_EXISTING, 0, nullptr));
   if (out.get() == INVALID_HANDLE_VALUE || err.get() == INVALID_HANDLE_VALUE) return -1;
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in.get();
-  si.hStdOutput = out.get();
+  si.hStdOutput = options.closedStdout ? nullptr : out.get();
   si.hStdError = err.get();
   PROCESS_INFORMATION pi{};
-  const std::string dir = WindowsPath(workDir);
-  if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
+  // Arguments are UTF-8, so that names outside the ANSI code page reach the child.
+  std::wstring wideLine = Wide(line);
+  const std::wstring dir = Wide(WindowsPath(workDir));
+  if (!::CreateProcessW(nullptr, &wideLine[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
                         &pi))
     return -1;
   Handle process(pi.hProcess);
@@ -117,7 +133,7 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 #else
 
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
-          const std::string& outPath, const std::string& errPath) {
+          const ProcessOptions& options, const std::string& outPath, const std::string& errPath) {
   std::vector<std::string> words = {exe};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -126,18 +142,43 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 
   // The child points its standard streams at the files and changes to
   // workDir before exec; posix_spawn has no portable way to change folder.
+  int pipeEnds[2] = {-1, -1};
+  if (options.brokenPipeStdout && ::pipe(pipeEnds) != 0) return -1;
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string inPath = options.stdinPath.empty() ? "/dev/null" : options.stdinPath;
+    const int in = ::open(inPath.c_str(), O_RDONLY);
+    const int out = options.brokenPipeStdout
+                        ? pipeEnds[1]
+                        : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    if (options.brokenPipeStdout) {
+      ::close(pipeEnds[0]);  // nobody reads: writes fail with EPIPE
+      ::signal(SIGPIPE, SIG_IGN);
+    }
+    if (options.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                         static_cast<rlim_t>(options.fileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+    }
+    if (options.dataLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.dataLimit),
+                         static_cast<rlim_t>(options.dataLimit)};
+      ::setrlimit(RLIMIT_DATA, &limit);
+    }
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (options.closedStdout) ::close(1);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (options.brokenPipeStdout) {
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
   int wstatus = 0;
@@ -176,16 +217,17 @@ std::string ProcessResult::outText() const {
 }
 
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::string& workDir, const std::string& stdoutPath) {
+                         const std::string& workDir, const ProcessOptions& options) {
   static int serial = 0;
   const std::string tag = workDir + "/.run" + std::to_string(serial++);
-  const std::string outPath = stdoutPath.empty() ? tag + ".out" : stdoutPath;
+  const bool ownOut = options.stdoutPath.empty();
+  const std::string outPath = ownOut ? tag + ".out" : options.stdoutPath;
   const std::string errPath = tag + ".err";
   ProcessResult result;
-  result.status = Spawn(exe, args, workDir, outPath, errPath);
-  if (stdoutPath.empty()) result.out = ReadText(outPath);
+  result.status = Spawn(exe, args, workDir, options, outPath, errPath);
+  if (ownOut) result.out = ReadText(outPath);
   result.err = TextOf(ReadText(errPath));
-  if (stdoutPath.empty()) std::remove(outPath.c_str());
+  if (ownOut) std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return result;
 }

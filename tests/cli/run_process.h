@@ -18,9 +18,24 @@ struct ProcessResult {
 // so that one expectation serves both platforms. Elsewhere text is unchanged.
 std::string TextOf(const std::string& written);
 
-// stdoutPath may name a file to receive standard output (for example the
-// full device); when empty, a file in workDir takes it and out holds it.
+// How the child's standard streams and limits are set up.
+struct ProcessOptions {
+  std::string stdoutPath;         // a file to receive standard output (the full device, say);
+                                  // empty: a file in workDir takes it and out holds it
+  std::string stdinPath;          // a file to read as standard input; empty: the null device
+  bool closedStdout = false;      // the child starts with no standard output at all
+  bool brokenPipeStdout = false;  // standard output is a pipe nobody reads (SIGPIPE ignored)
+  long long fileSizeLimit = -1;   // POSIX only: RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  long long dataLimit = -1;       // POSIX only: RLIMIT_DATA in bytes
+};
+
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::string& workDir, const std::string& stdoutPath = "");
+                         const std::string& workDir, const ProcessOptions& options);
+inline ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
+                                const std::string& workDir, const std::string& stdoutPath = "") {
+  ProcessOptions options;
+  options.stdoutPath = stdoutPath;
+  return RunProcess(exe, args, workDir, options);
+}
 
 }  // namespace kestrum::test
