@@ -680,54 +680,76 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
   test::ProcessResult run = Cli({"info", defaults});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+  // Untouched: bytes 128-3071, 3095-3583 and 3607-4095.
   EXPECT_EQ(run.outText(),
             Absolute(defaults) +
                 "\n"
                 "Kind: table file, 4096 bytes\n"
                 "Table 0 samples (bytes 0-3787): no (0 of 947 samples match)\n"
                 "Table 1 samples (bytes 0-127): yes\n"
-                "Help block 0 (bytes 3072-3583): 22 bytes: \"Enter Help 0 Text Here\"\n"
-                "Help block 1 (bytes 3584-4095): 22 bytes: \"Enter Help 1 Text Here\"\n"
-                "Bytes still 0xFF: 3923 of 4096\n"
+                "Help block 0 (bytes 3072-3583): a text of 22 bytes: \"Enter Help 0 Text Here\"\n"
+                "Help block 1 (bytes 3584-4095): a text of 22 bytes: \"Enter Help 1 Text Here\"\n"
+                "Bytes of the samples and texts above: 174\n"
+                "Untouched bytes (0xFF outside them): 3922\n"
+                "Other bytes (left from earlier contents): 0\n"
                 "CRC-32: 0xABBE5648\n");
 
-  // Table 0, then Table 1 with no texts onto it: Table 0's samples 32-946
-  // stay, and the help blocks hold Table 0's bytes.
+  // A fresh Table 0: its samples hold help block 0 and the start of help
+  // block 1, and only bytes 3788-4095 were never written.
   const std::string mixed = File("mixed.bin");
   ASSERT_EQ(Cli({"table0", mixed}).status, 0);
   run = Cli({"info", mixed});
-  EXPECT_NE(run.outText().find("\nTable 0 samples (bytes 0-3787): yes\n"), std::string::npos)
-      << run.outText();
-  EXPECT_NE(run.outText().find("\nTable 1 samples (bytes 0-127): no (0 of 64 samples match)\n"),
-            std::string::npos)
-      << run.outText();
-  const Bytes table0 = ReadFileBytes(mixed);
-  EXPECT_NE(run.outText().find("\nBytes still 0xFF: " +
-                               std::to_string(std::count(table0.begin(), table0.end(), 0xFF)) +
-                               " of 4096\nCRC-32: " + Hex8(test::Crc32(table0)) + "\n"),
-            std::string::npos)
-      << run.outText();
-  ASSERT_EQ(Cli({"table1", mixed, "--onto", mixed}).status, 0);
+  EXPECT_EQ(run.outText(),
+            Absolute(mixed) +
+                "\n"
+                "Kind: table file, 4096 bytes\n"
+                "Table 0 samples (bytes 0-3787): yes\n"
+                "Table 1 samples (bytes 0-127): no (0 of 64 samples match)\n"
+                "Help block 0 (bytes 3072-3583): Table 0's samples, no help text\n"
+                "Help block 1 (bytes 3584-4095): Table 0's samples in bytes 3584-3787, no help "
+                "text\n"
+                "Bytes of the samples and texts above: 3788\n"
+                "Untouched bytes (0xFF outside them): 308\n"
+                "Other bytes (left from earlier contents): 0\n"
+                "CRC-32: " +
+                Hex8(test::Crc32(ReadFileBytes(mixed))) + "\n");
+  // Table 1 onto it, with a help text 0 that ends inside a sample: Table 0's
+  // samples 32-767 stay, and so do the bytes behind the text.
+  ASSERT_EQ(Cli({"table1", mixed, "--onto", mixed, "--help0", help0}).status, 0);
   run = Cli({"info", mixed});
-  EXPECT_NE(run.outText().find("\nTable 0 samples (bytes 0-3787): no (915 of 947 samples match)\n"),
+  EXPECT_NE(run.outText().find("\nTable 0 samples (bytes 0-3787): no (909 of 947 samples match)\n"
+                               "Table 1 samples (bytes 0-127): yes\n"
+                               "Help block 0 (bytes 3072-3583): a text of 22 bytes: \"Enter Help 0 "
+                               "Text Here\"\n"
+                               "Help block 1 (bytes 3584-4095): Table 0's samples in bytes "
+                               "3584-3787, no help text\n"
+                               "Bytes of the samples and texts above: 3788\n"
+                               "Untouched bytes (0xFF outside them): 308\n"),
             std::string::npos)
-      << run.outText();
-  EXPECT_NE(run.outText().find("\nTable 1 samples (bytes 0-127): yes\n"), std::string::npos)
       << run.outText();
 
-  // Escapes, a block without a zero byte, and a block never written.
+  // Escapes, a block without a zero byte, a block never written, and what an
+  // earlier, longer text left behind.
   const std::string odd = File("odd.bin");
   ASSERT_EQ(Cli({"table1", odd, "--help1",
                  PutText("e.txt", "a\"b\\c\r\n\t\x01\x7F\xE9" + std::string(600, 'z'))})
                 .status,
             0);
   run = Cli({"info", odd});
-  EXPECT_NE(run.outText().find("\nHelp block 0 (bytes 3072-3583): never written (all 0xFF)\n"),
+  EXPECT_NE(run.outText().find("\nHelp block 0 (bytes 3072-3583): untouched (all 0xFF)\n"),
             std::string::npos)
       << run.outText();
-  EXPECT_NE(run.outText().find("\nHelp block 1 (bytes 3584-4095): 512 bytes, no zero byte: "
-                               "\"a\\\"b\\\\c\\r\\n\\t\\x01\\x7F\\xE9" +
+  EXPECT_NE(run.outText().find("\nHelp block 1 (bytes 3584-4095): a text of 512 bytes, no zero "
+                               "byte: \"a\\\"b\\\\c\\r\\n\\t\\x01\\x7F\\xE9" +
                                std::string(512 - 11, 'z') + "\"\n"),
+            std::string::npos)
+      << run.outText();
+  ASSERT_EQ(Cli({"table1", odd, "--onto", odd, "--help1", PutText("s.txt", "short")}).status, 0);
+  run = Cli({"info", odd});
+  EXPECT_NE(run.outText().find("\nHelp block 1 (bytes 3584-4095): a text of 5 bytes: \"short\"\n"
+                               "Bytes of the samples and texts above: 134\n"
+                               "Untouched bytes (0xFF outside them): 3456\n"
+                               "Other bytes (left from earlier contents): 506\n"),
             std::string::npos)
       << run.outText();
 }
@@ -746,10 +768,12 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
     std::size_t pixelBytes;
     int status;
     std::size_t background;
+    const char* plainLines;
   } cases[] = {
-      {"whole", kPlanarImageSize, 0, 0},
-      {"cut after 100 rows", 100 * kLineSize, 2, 156 * kLineSize - 3},
-      {"no pixel data", 0, 2, kPlanarImageSize - 3},
+      {"whole", kPlanarImageSize, 0, 0, "none"},
+      // The first pixel of line 155 is 0xFF where the data ran out.
+      {"cut after 100 rows", 100 * kLineSize, 2, 156 * kLineSize - 3, "0-154"},
+      {"no pixel data", 0, 2, kPlanarImageSize - 3, "0-254"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -760,10 +784,18 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.outText(),
               Absolute(File("black.tbl")) + "\nKind: BMP Table file, 245760 bytes\n" +
-                  "Background bytes (0x55): " + std::to_string(c.background) +
-                  " of 245760\nCRC-32: " + Hex8(test::Crc32(ReadFileBytes(File("black.tbl")))) +
-                  "\n");
+                  "Bytes of the background value 0x55 (a picture may hold it too): " +
+                  std::to_string(c.background) +
+                  " of 245760\nLines holding only 0x55 (as lines a conversion never reached): " +
+                  c.plainLines +
+                  "\nCRC-32: " + Hex8(test::Crc32(ReadFileBytes(File("black.tbl")))) + "\n");
   }
+  const std::string background = Put("background.tbl", Bytes(kPlanarImageSize, kBackgroundByte));
+  EXPECT_NE(Cli({"info", background})
+                .outText()
+                .find("\nLines holding only 0x55 (as lines a conversion never reached): all "
+                      "(0-255)\n"),
+            std::string::npos);
 }
 
 // --- the command line itself ------------------------------------------------------
