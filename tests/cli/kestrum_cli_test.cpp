@@ -997,13 +997,16 @@ TEST_F(RefusalTest, AFailedWriteLeavesOutExactlyAsItWas) {
   const Bytes old = test::Pattern(kTableImageSize);
   const std::string out = File("out.bin");
   const std::string fresh = File("fresh.bin");
-  const std::vector<std::vector<std::string>> commands = {
-      {"table0", out, "--onto", out}, {"table1", out},   {"bmp", bitmap, out},
-      {"preview", planes, out},       {"table0", fresh}, {"bmp", bitmap, fresh}};
+  const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+      {{"table0", out, "--onto", out}, out},
+      {{"table1", out}, out},
+      {{"bmp", bitmap, out}, out},
+      {{"preview", planes, out}, out},
+      {{"table0", fresh}, fresh},
+      {{"bmp", bitmap, fresh}, fresh}};
   test::ProcessOptions limited;
   limited.fileSizeLimit = 2048;
-  for (const std::vector<std::string>& args : commands) {
-    const std::string& target = args[0] == "table1" || args[2] == "--onto" ? args[1] : args.back();
+  for (const auto& [args, target] : commands) {
     SCOPED_TRACE(args[0] + " " + target);
     Put("out.bin", old);
     const std::vector<std::string> before = Listing();
