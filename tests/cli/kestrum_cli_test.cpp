@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -1017,6 +1018,39 @@ TEST_F(RefusalTest, AFailedWriteLeavesOutExactlyAsItWas) {
     EXPECT_FALSE(test::FileExists(fresh));
     EXPECT_EQ(Listing(), before);  // no temporary file is left behind
   }
+}
+
+// A 64 KiB tmpfs that file_system_mounts.sh mounts for this test: a BMP Table
+// does not fit, natively or under Wine (where the write comes up short).
+TEST_F(RefusalTest, AFullMediumLeavesOutAsItWas) {
+  const char* mounts = std::getenv("KESTRUM_TEST_MOUNTS");
+  if (!mounts) GTEST_SKIP() << "KESTRUM_TEST_MOUNTS is not set";
+  std::string small = std::string(mounts) + "/small";
+#ifdef _WIN32
+  small = "Z:" + small;
+  std::replace(small.begin(), small.end(), '/', '\\');
+#endif
+  std::string state;
+  std::getline(std::ifstream(small + ".state"), state);
+  if (state != "mounted") GTEST_SKIP() << (state.empty() ? "the mount fixture did not run" : state);
+  const std::string out = (std::filesystem::path(small) / "cli-out.bin").string();
+  const Bytes old = test::Pattern(kTableImageSize);
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"bmp", bitmap, out}, {"preview", planes, out}}) {
+    SCOPED_TRACE(args[0]);
+    WriteFileBytes(out, old);
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(out) + ".\n");
+    EXPECT_EQ(ReadFileBytes(out), old);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(small))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"cli-out.bin"});
+  }
+  std::filesystem::remove(out);
 }
 
 TEST_F(RefusalTest, AnOutHeldByAnotherWriterIsLeftAlone) {
