@@ -111,6 +111,17 @@ HANDLE OpenForInformation(const std::string& path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The path of the open file with every link resolved, or fallback.
+std::string FinalPath(HANDLE h, const std::string& fallback) {
+  char buffer[MAX_PATH * 4];
+  const DWORD n = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= sizeof buffer) return fallback;
+  std::string path(buffer, n);
+  if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + path.substr(7);
+  if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
 enum class Existing { kNothing, kDiskFile, kOther };
 
 // What path names now. Asked of a handle: GetFileAttributesA fails on some
@@ -179,8 +190,10 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
     if (!current.valid()) return fail(::GetLastError());
   }
 
+  // A symbolic link is written through, as cp does: its final target is replaced.
+  const std::string target = current.valid() ? FinalPath(current.get(), path) : path;
   char temporaryName[MAX_PATH];
-  if (!::GetTempFileNameA(FolderOf(name).c_str(), "kst", 0, temporaryName)) {
+  if (!::GetTempFileNameA(FolderOf(files.AbsolutePath(target)).c_str(), "kst", 0, temporaryName)) {
     const DWORD code = ::GetLastError();
     return fail(code == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : code);
   }
@@ -194,7 +207,7 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
   if (!file.Close()) return fail(::GetLastError());
   // The old file's handle must be gone before another file can take its name.
   current.Close();
-  if (!::MoveFileExA(temporaryName, path.c_str(),
+  if (!::MoveFileExA(temporaryName, target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(::GetLastError());
   temporary.Keep();
