@@ -3,6 +3,7 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -64,11 +65,16 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, Reporter& reporte
 
 // Whatever reached standard output through the C library must have arrived.
 int CheckStdout(int status, Reporter& reporter) {
+  errno = 0;
   std::cout.flush();
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
   if (!failed) return status;
+  const int err = errno;
+  const StreamFault fault = err == EBADF   ? StreamFault::kClosed
+                            : err == EPIPE ? StreamFault::kBrokenPipe
+                                           : StreamFault::kCause;
   reporter.Report(MessageKind::kFileError,
-                  "error: " + FileErrorText(FileErrorCause::kGeneric, kStdoutName));
+                  "error: " + StreamErrorText(fault, CauseFromErrno(err), kStdoutName, true));
   return kExitError;
 }
 
