@@ -154,7 +154,11 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
   const std::string target = FollowLinks(path);
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return fail(files.WhyUnreadable(path, errno));
+  if (!exists) {
+    // An empty path or a missing folder is a bad path, as for the dialog.
+    const FileErrorCause why = files.WhyUnreadable(target, errno);
+    if (why != FileErrorCause::kFileNotFound) return fail(why);
+  }
   if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(files, path, data, size, error);
 
   // The old file must be one we may write, and no other writer may hold it;

@@ -570,6 +570,7 @@ TEST_F(RefusalTest, OutputFailuresUseTheFileErrorTexts) {
 #endif
       {"OUT in a missing folder", missingFolder,
        Absolute(missingFolder) + " contains an invalid path."},
+      {"OUT empty", "", "an unnamed file contains an invalid path."},
       {"OUT on a full medium", kFullDevice,
        std::string("Disk full while accessing ") + kFullDevice + "."},
   };
