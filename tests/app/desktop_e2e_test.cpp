@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "tests/app/driver/host.h"
 #include "tests/app/e2e_fixture.h"
 
@@ -26,14 +27,12 @@ std::string DriverKeyOf(const std::string& appName) {
 }
 
 bool SetDecoratedOff(const std::string& keyPath) {
-  HKEY key = nullptr;
+  ScopedRegKey key;
   if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+                        key.put(), nullptr) != ERROR_SUCCESS)
     return false;
-  const LONG set =
-      ::RegSetValueExA(key, "Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-  ::RegCloseKey(key);
-  return set == ERROR_SUCCESS;
+  return ::RegSetValueExA(key.get(), "Decorated", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"),
+                          2) == ERROR_SUCCESS;
 }
 
 std::string Coordinates(POINT p) {
@@ -116,7 +115,7 @@ TEST_F(Desktop, ClickOnTheTitleBarIconOpensTheSystemMenuAndItsAboutItemTheAboutB
   ASSERT_TRUE(WaitUntil([&] {
     return XGeometry(&frame) && ::GetWindowRect(dialog, &rect) && ::EqualRect(&frame, &rect);
   })) << "Wine and the X server did not agree on where the main dialog is (they agree only "
-        "when Wine draws the frame itself; the window manager's frame lies outside Wine's window)";
+         "when Wine draws the frame itself; the window manager's frame lies outside Wine's window)";
 
   // Wine draws the frame and the caption itself: the client area lies inside.
   POINT client{0, 0};
