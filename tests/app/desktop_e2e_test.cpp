@@ -2,7 +2,15 @@
 // desktop_session.sh starts), with Wine's own window decorations as
 // scripts/run sets them: a real click on the title-bar icon opens Wine's
 // system menu, which holds "About Kestrum...", and choosing it with a click
-// opens the About box. Mouse input goes through xdotool on the host.
+// opens the About box; resting the mouse on the output-path label or on
+// "Select BMP File..." shows the whole path in a tip. Mouse input goes
+// through xdotool on the host. The pointer and the window manager are this
+// display's alone, so nothing here disturbs the other window tests.
+#include <windows.h>
+// clang-format off
+#include <commctrl.h>
+// clang-format on
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,9 +63,23 @@ class Desktop : public KestrumE2E {
   }
 
   // Moves the pointer there and clicks the first button, as the mouse does.
-  void ClickAt(POINT p) {
-    const HostResult r = RunHostShell("xdotool mousemove " + Coordinates(p) + " click 1", Folder());
-    ASSERT_TRUE(r.finished && r.status == 0) << "xdotool: " << r.output;
+  void ClickAt(POINT p) { Pointer("mousemove " + Coordinates(p) + " click 1"); }
+  void MoveTo(POINT p) { Pointer("mousemove " + Coordinates(p)); }
+  void Pointer(const std::string& xdotoolArguments) {
+    const HostResult r = RunHostShell("xdotool " + xdotoolArguments, Folder());
+    ASSERT_TRUE(r.finished && r.status == 0) << "xdotool " << xdotoolArguments << ": " << r.output;
+  }
+
+  // The window manager places the window after it appears, and Wine learns
+  // where from the X server; pointer positions go by the X server's idea of
+  // it. Gives the window's rectangle once both agree.
+  void WaitUntilPlaced(HWND dialog, RECT* rect) {
+    RECT frame{};
+    ASSERT_TRUE(WaitUntil([&] {
+      return XGeometry(&frame) && ::GetWindowRect(dialog, rect) && ::EqualRect(&frame, rect);
+    })) << "Wine and the X server did not agree on where the main dialog is (they agree only "
+           "when Wine draws the frame itself; the window manager's frame lies outside Wine's "
+           "window)";
   }
 
   // Where the window manager has put the window, as the X server says.
@@ -97,25 +119,24 @@ class Desktop : public KestrumE2E {
   }
 };
 
-// The visible system menu of the process, or null.
-HWND VisibleMenuOf(DWORD pid) {
+// A visible top-level window of the process with the class, or null.
+HWND VisibleWindowOf(DWORD pid, const char* windowClass) {
   for (HWND w : WindowsOfProcess(pid)) {
-    if (ClassOf(w) == kMenuClass && ::IsWindowVisible(w)) return w;
+    if (ClassOf(w) == windowClass && ::IsWindowVisible(w)) return w;
   }
   return nullptr;
+}
+
+HWND VisibleMenuOf(DWORD pid) {
+  return VisibleWindowOf(pid, kMenuClass);
 }
 
 TEST_F(Desktop, ClickOnTheTitleBarIconOpensTheSystemMenuAndItsAboutItemTheAboutBox) {
   KestrumApp& app = Launch();
   const HWND dialog = app.dialog();
 
-  // The window manager places the window after it appears; Wine learns
-  // where from the X server. Clicks go by the X server's idea of it.
-  RECT frame{}, rect{};
-  ASSERT_TRUE(WaitUntil([&] {
-    return XGeometry(&frame) && ::GetWindowRect(dialog, &rect) && ::EqualRect(&frame, &rect);
-  })) << "Wine and the X server did not agree on where the main dialog is (they agree only "
-         "when Wine draws the frame itself; the window manager's frame lies outside Wine's window)";
+  RECT rect{};
+  ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(dialog, &rect));
 
   // Wine draws the frame and the caption itself: the client area lies inside.
   POINT client{0, 0};
@@ -156,6 +177,44 @@ TEST_F(Desktop, ClickOnTheTitleBarIconOpensTheSystemMenuAndItsAboutItemTheAboutB
       << "the main dialog was not enabled again";
   EXPECT_TRUE(app.Running());
 }
+
+// Resting the mouse on the output-path label or on "Select BMP File..." shows
+// a tip with the whole path: the label's through the dialog, which gets the
+// mouse's messages over a static, the button's through the button itself.
+struct TipCase {
+  const char* name;
+  int control;
+  bool outputPath;  // else the bitmap path
+};
+
+class DesktopTip : public Desktop, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(DesktopTip, ShowsTheWholePathWhereTheMouseRests) {
+  const TipCase& c = GetParam();
+  const std::string dest =
+      "Z:\\out\\R&D\\" + std::string(280, 'd') + "\\sine.bin";  // 300 characters
+  const std::string bmp = "Z:\\in\\R&D\\logo.bmp";
+  KestrumApp& app = Launch({{kStrings, "m_DestFilePath", dest}, {kStrings, "m_BMPFilePath", bmp}});
+  const std::string& expected = c.outputPath ? dest : bmp;
+  RECT rect{}, control{};
+  ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(app.dialog(), &rect));
+  ASSERT_TRUE(::GetWindowRect(app.Item(c.control), &control));
+  ASSERT_NO_FATAL_FAILURE(
+      MoveTo({(control.left + control.right) / 2, (control.top + control.bottom) / 2}));
+
+  std::string shown;
+  ASSERT_TRUE(WaitUntil([&] {
+    const HWND tip = VisibleWindowOf(app.processId(), TOOLTIPS_CLASSA);
+    shown = tip ? TextOf(tip) : std::string();
+    return shown == expected;
+  })) << "no tip with \""
+      << expected << "\"; last shown: \"" << shown << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, DesktopTip,
+                         ::testing::Values(TipCase{"OutputPathLabel", kOutFileLabel, true},
+                                           TipCase{"SelectBmpFile", kSelectBmpFile, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestrum::e2e
