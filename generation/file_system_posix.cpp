@@ -9,34 +9,12 @@
 #include <climits>
 #include <string>
 
+#include "base/scoped_handle.h"
 #include "generation/file_system.h"
 
 namespace kestrum {
 
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { Reset(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  int Reset() {
-    int result = 0;
-    if (fd_ >= 0) result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 class PosixOutputFile : public OutputFile {
  public:
@@ -53,12 +31,12 @@ class PosixOutputFile : public OutputFile {
   }
 
   FileErrorCause Close() override {
-    if (fd_.get() < 0) return FileErrorCause::kNone;
-    return fd_.Reset() == 0 ? FileErrorCause::kNone : CauseFromErrno(errno);
+    if (!fd_.valid()) return FileErrorCause::kNone;
+    return fd_.Close() ? FileErrorCause::kNone : CauseFromErrno(errno);
   }
 
  private:
-  FileDescriptor fd_;
+  ScopedFd fd_;
 };
 
 bool IsDirectory(const std::string& path) {
@@ -84,8 +62,8 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<OutputFile> OpenForWriting(const std::string& path,
                                              FileErrorCause* why) override {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
+    ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
       *why = CauseForOpen(path, errno);
       return nullptr;
     }
@@ -98,7 +76,7 @@ class PosixFileSystem : public FileSystem {
       *why = CauseFromErrno(errno);
       return nullptr;
     }
-    return std::make_unique<PosixOutputFile>(fd.Release());
+    return std::make_unique<PosixOutputFile>(fd.release());
   }
 
   std::string AbsolutePath(const std::string& path) override {

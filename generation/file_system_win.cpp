@@ -4,30 +4,12 @@
 
 #include <string>
 
+#include "base/scoped_handle.h"
 #include "generation/file_system.h"
 
 namespace kestrum {
 
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { Reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-  BOOL Reset() {
-    BOOL ok = TRUE;
-    if (valid()) ok = ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 class Win32OutputFile : public OutputFile {
  public:
@@ -44,11 +26,11 @@ class Win32OutputFile : public OutputFile {
 
   FileErrorCause Close() override {
     if (!handle_.valid()) return FileErrorCause::kNone;
-    return handle_.Reset() ? FileErrorCause::kNone : CauseFromWin32Error(::GetLastError());
+    return handle_.Close() ? FileErrorCause::kNone : CauseFromWin32Error(::GetLastError());
   }
 
  private:
-  Handle handle_;
+  ScopedWin32Handle handle_;
 };
 
 class Win32FileSystem : public FileSystem {
@@ -77,8 +59,8 @@ class Win32FileSystem : public FileSystem {
 
   // Asks the system itself: its error code says more than the C library's errno.
   FileErrorCause WhyUnreadable(const std::string& path, int openErrno) override {
-    Handle h(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedWin32Handle h(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) return CauseFromWin32Error(::GetLastError());
     return CauseFromErrno(openErrno);
   }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/scoped_handle.h"
+
 // <windows.h> maps these names onto its own ...A/...W profile functions; the
 // store's operations keep their plain names.
 #undef GetProfileString
@@ -17,56 +19,26 @@ namespace {
 
 constexpr REGSAM kAccess = KEY_READ | KEY_WRITE;
 
-// Owns one open key; closes it on every way out.
-class RegKey {
- public:
-  RegKey() = default;
-  ~RegKey() { Close(); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey(RegKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-  RegKey& operator=(RegKey&& other) noexcept {
-    if (this != &other) {
-      Close();
-      key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
-  }
-
-  HKEY get() const { return key_; }
-  HKEY* put() {
-    Close();
-    return &key_;
-  }
-  explicit operator bool() const { return key_ != nullptr; }
-
- private:
-  void Close() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-  }
-  HKEY key_ = nullptr;
-};
-
 // Wraps RegCreateKeyExA: an ordinary persistent key, created when missing.
-RegKey CreateSubKey(HKEY parent, const std::string& name) {
-  RegKey key;
+ScopedRegKey CreateSubKey(HKEY parent, const std::string& name) {
+  ScopedRegKey key;
   if (RegCreateKeyExA(parent, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr,
                       key.put(), nullptr) != ERROR_SUCCESS)
-    return RegKey();
+    return ScopedRegKey();
   return key;
 }
 
 // The section's key, or an empty key when any step fails. Each parent is
 // closed as soon as its child is open.
-RegKey OpenSection(const std::string& maker, const std::string& app, const std::string& section) {
-  RegKey software;
+ScopedRegKey OpenSection(const std::string& maker, const std::string& app,
+                         const std::string& section) {
+  ScopedRegKey software;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, kAccess, software.put()) != ERROR_SUCCESS)
-    return RegKey();
-  RegKey makerKey = CreateSubKey(software.get(), maker);
-  if (!makerKey) return RegKey();
-  RegKey appKey = CreateSubKey(makerKey.get(), app);
-  if (!appKey) return RegKey();
+    return ScopedRegKey();
+  ScopedRegKey makerKey = CreateSubKey(software.get(), maker);
+  if (!makerKey) return ScopedRegKey();
+  ScopedRegKey appKey = CreateSubKey(makerKey.get(), app);
+  if (!appKey) return ScopedRegKey();
   // One call creates both levels of "Settings\Ints".
   return CreateSubKey(appKey.get(), section);
 }
@@ -79,7 +51,7 @@ RegistryProfileStore::RegistryProfileStore(std::string makerKey, std::string app
 std::string RegistryProfileStore::GetProfileString(const std::string& section,
                                                    const std::string& entry,
                                                    const std::string& defaultText) {
-  const RegKey key = OpenSection(makerKey_, appName_, section);
+  const ScopedRegKey key = OpenSection(makerKey_, appName_, section);
   if (!key) return defaultText;
   DWORD size = 0;
   if (RegQueryValueExA(key.get(), entry.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
@@ -97,7 +69,7 @@ std::string RegistryProfileStore::GetProfileString(const std::string& section,
 
 bool RegistryProfileStore::WriteProfileString(const std::string& section, const std::string& entry,
                                               const std::string& text) {
-  const RegKey key = OpenSection(makerKey_, appName_, section);
+  const ScopedRegKey key = OpenSection(makerKey_, appName_, section);
   if (!key) return false;
   return RegSetValueExA(key.get(), entry.c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(text.c_str()),

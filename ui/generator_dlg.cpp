@@ -70,6 +70,7 @@ bool CGeneratorDlg::OnInitDialog() {
   m_HelpEditCtrl.LimitText(kHelpEditLimit);
   m_HelpEditText = m_HelpEditSelect == 0 ? m_Help0Text : m_Help1Text;
   UpdateData(false);
+  AddPathTips();
   m_TableImage.fill(kFreshImageByte);
   m_pBmpPlanes.reset();
   return true;
@@ -83,6 +84,17 @@ void CGeneratorDlg::AddAboutItem() {
   if (::LoadStringA(instance, IDS_ABOUT_MENU, text, sizeof text) <= 0) return;
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuA(menu, MF_STRING, IDM_ABOUT, text);
+}
+
+void CGeneratorDlg::AddPathTips() {
+  if (!m_PathTips.Create(m_hWnd)) return;
+  m_PathTips.AddControlTool(::GetDlgItem(m_hWnd, IDC_OUTFILE_LABEL), m_OutFileLabel);
+  m_PathTips.AddControlTool(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_BMPFilePath);
+}
+
+void CGeneratorDlg::UpdatePathTips() {
+  m_PathTips.UpdateTipText(::GetDlgItem(m_hWnd, IDC_OUTFILE_LABEL), m_OutFileLabel);
+  m_PathTips.UpdateTipText(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_BMPFilePath);
 }
 
 bool CGeneratorDlg::LoadSettings() {
@@ -137,6 +149,7 @@ void CGeneratorDlg::OnSelectOutFile() {
     m_OutFileLabel = m_DestFilePath;
   }
   UpdateData(false);
+  UpdatePathTips();
 }
 
 void CGeneratorDlg::OnSelectBmpFile() {
@@ -144,6 +157,7 @@ void CGeneratorDlg::OnSelectBmpFile() {
   UpdateData(true);
   if (chooser.DoModal() == IDOK) m_BMPFilePath = chooser.GetPathName();
   UpdateData(false);
+  UpdatePathTips();
 }
 
 void CGeneratorDlg::OnHelpProgram0() {

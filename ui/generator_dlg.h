@@ -8,6 +8,7 @@
 
 #include "generation/table_generator.h"
 #include "ui/dialog.h"
+#include "ui/tool_tip.h"
 
 namespace kestrum {
 
@@ -51,10 +52,16 @@ class CGeneratorDlg : public CDialog, public CTableGenerator {
 
  private:
   void AddAboutItem();
+  // Tips with the whole output path over its label and the bitmap path over
+  // "Select BMP File...", which shows it nowhere else.
+  void AddPathTips();
+  void UpdatePathTips();
   // Shows the chosen help text in the box; the box's text is kept as the
   // other help text only when that one was shown before the choice.
   void ShowHelpText(std::int32_t otherSelector, std::string& otherText,
                     const std::string& chosenText);
+
+  CToolTipCtrl m_PathTips;
 };
 
 }  // namespace kestrum

@@ -42,23 +42,22 @@ void CWinApp::StartUp(HINSTANCE instance, const std::string& modulePath) {
 }
 
 void CWinApp::SetRegistryKey(const std::string& key) {
-  m_RegistryKey = key;
-  profile_ = std::make_unique<RegistryProfileStore>(key, m_AppName);
+  m_pProfile = std::make_unique<RegistryProfileStore>(key, m_AppName);
 }
 
 void CWinApp::UseProfileStore(std::unique_ptr<ProfileStore> store) {
-  profile_ = std::move(store);
+  m_pProfile = std::move(store);
 }
 
 // Without a store every read gives its default and every write fails.
 std::string CWinApp::GetProfileString(const std::string& section, const std::string& entry,
                                       const std::string& defaultText) {
-  return profile_ ? profile_->GetProfileString(section, entry, defaultText) : defaultText;
+  return m_pProfile ? m_pProfile->GetProfileString(section, entry, defaultText) : defaultText;
 }
 
 bool CWinApp::WriteProfileString(const std::string& section, const std::string& entry,
                                  const std::string& text) {
-  return profile_ && profile_->WriteProfileString(section, entry, text);
+  return m_pProfile && m_pProfile->WriteProfileString(section, entry, text);
 }
 
 HICON CWinApp::LoadIcon(UINT id) const {

@@ -57,7 +57,6 @@ class CWinApp : public CCmdTarget, public ProfileStore {
   HINSTANCE m_hInstance = nullptr;
   std::string m_AppName;
   std::string m_HelpFilePath;
-  std::string m_RegistryKey;
   CWnd* m_pMainWnd = nullptr;
 
  protected:
@@ -65,7 +64,7 @@ class CWinApp : public CCmdTarget, public ProfileStore {
   void UseProfileStore(std::unique_ptr<ProfileStore> store);
 
  private:
-  std::unique_ptr<ProfileStore> profile_;
+  std::unique_ptr<ProfileStore> m_pProfile;
 };
 
 CWinApp* AfxGetApp();

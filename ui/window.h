@@ -18,7 +18,6 @@ class CWnd : public CCmdTarget {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
   }
-  HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
   bool IsIconic() const { return ::IsIconic(m_hWnd) != FALSE; }
 
   HWND m_hWnd = nullptr;

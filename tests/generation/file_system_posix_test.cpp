@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "base/scoped_handle.h"
 #include "generation/file_system.h"
 #include "tests/support/test_support.h"
 
@@ -47,15 +48,6 @@ std::string WhyNotMounted(const std::string& name) {
   if (state == "mounted") return {};
   return state.empty() ? "the mount fixture did not run" : state;
 }
-
-// A descriptor of the tests' own, closed on every way out.
-struct Fd {
-  explicit Fd(int value) : fd(value) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  int fd;
-};
 
 struct RefusedOpen {
   const char* name;
@@ -114,9 +106,9 @@ TEST(PosixFileSystemTest, LockHeldThroughAnotherDescriptorIsASharingViolation) {
   const Bytes old = Pattern(777);
   WriteFileBytes(path, old);
   {
-    Fd other(::open(path.c_str(), O_RDONLY));
-    ASSERT_GE(other.fd, 0);
-    ASSERT_EQ(::flock(other.fd, LOCK_EX | LOCK_NB), 0);
+    ScopedFd other(::open(path.c_str(), O_RDONLY));
+    ASSERT_GE(other.get(), 0);
+    ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
     FileErrorCause why = FileErrorCause::kNone;
     EXPECT_EQ(Files().OpenForWriting(path, &why), nullptr);
     EXPECT_EQ(why, FileErrorCause::kSharingViolation);
@@ -136,16 +128,16 @@ TEST(PosixFileSystemTest, AnOpenOutputFileKeepsOthersOut) {
   auto file = Files().OpenForWriting(path, &why);
   ASSERT_NE(file, nullptr);
   {
-    Fd other(::open(path.c_str(), O_RDONLY));
-    ASSERT_GE(other.fd, 0);
-    EXPECT_NE(::flock(other.fd, LOCK_EX | LOCK_NB), 0);
+    ScopedFd other(::open(path.c_str(), O_RDONLY));
+    ASSERT_GE(other.get(), 0);
+    EXPECT_NE(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
     EXPECT_EQ(Files().OpenForWriting(path, &why), nullptr);
     EXPECT_EQ(why, FileErrorCause::kSharingViolation);
   }
   EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-  Fd after(::open(path.c_str(), O_RDONLY));
-  EXPECT_EQ(::flock(after.fd, LOCK_EX | LOCK_NB), 0) << "the lock outlived Close";
+  ScopedFd after(::open(path.c_str(), O_RDONLY));
+  EXPECT_EQ(::flock(after.get(), LOCK_EX | LOCK_NB), 0) << "the lock outlived Close";
 }
 
 TEST(PosixFileSystemTest, WritesNewAndTruncatesLongerFiles) {
@@ -228,9 +220,9 @@ TEST(PosixFileSystemTest, WhyUnreadableTellsAMissingFileFromABadPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     errno = 0;
-    std::FILE* f = std::fopen(c.path.c_str(), "rb");
+    const ScopedFile f(std::fopen(c.path.c_str(), "rb"));
     const int err = errno;
-    ASSERT_EQ(f, nullptr);
+    ASSERT_FALSE(f.valid());
     EXPECT_EQ(Files().WhyUnreadable(c.path, err), c.cause);
   }
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/scoped_handle.h"
 #include "generation/file_system.h"
 #include "tests/support/test_support.h"
 
@@ -61,15 +62,6 @@ std::string WhyNotMounted(const std::string& name) {
   return state.empty() ? "the mount fixture did not run" : state;
 }
 
-// A handle of the test's own, closed on every way out.
-struct OwnHandle {
-  explicit OwnHandle(HANDLE value) : h(value) {}
-  ~OwnHandle() {
-    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-  }
-  HANDLE h;
-};
-
 HANDLE OpenWithoutSharing(const std::string& path) {
   return ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr);
@@ -109,8 +101,8 @@ TEST(Win32FileSystemTest, FileHeldWithoutSharingIsASharingViolation) {
   const Bytes old = Pattern(777);
   WriteFileBytes(path, old);
   {
-    OwnHandle held(OpenWithoutSharing(path));
-    ASSERT_NE(held.h, INVALID_HANDLE_VALUE) << ::GetLastError();
+    ScopedWin32Handle held(OpenWithoutSharing(path));
+    ASSERT_TRUE(held.valid()) << ::GetLastError();
     FileErrorCause why = FileErrorCause::kNone;
     EXPECT_EQ(Files().OpenForWriting(path, &why), nullptr);
     EXPECT_EQ(why, FileErrorCause::kSharingViolation);
@@ -129,15 +121,15 @@ TEST(Win32FileSystemTest, AnOpenOutputFileSharesWithNobody) {
   auto file = Files().OpenForWriting(path, &why);
   ASSERT_NE(file, nullptr);
   {
-    OwnHandle reader(::CreateFileA(path.c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    EXPECT_EQ(reader.h, INVALID_HANDLE_VALUE);
+    ScopedWin32Handle reader(::CreateFileA(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(reader.valid());
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   }
   EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-  OwnHandle after(OpenWithoutSharing(path));
-  EXPECT_NE(after.h, INVALID_HANDLE_VALUE) << "the handle outlived Close";
+  ScopedWin32Handle after(OpenWithoutSharing(path));
+  EXPECT_TRUE(after.valid()) << "the handle outlived Close";
 }
 
 TEST(Win32FileSystemTest, DevFullIsDiskFull) {
@@ -233,8 +225,8 @@ TEST(Win32FileSystemTest, WhyUnreadableAsksTheSystem) {
   const std::string folder = WinFolder(dir);
   const std::string locked = folder + "\\locked.bmp";
   WriteFileBytes(locked, Bytes(60, 1));
-  OwnHandle held(OpenWithoutSharing(locked));
-  ASSERT_NE(held.h, INVALID_HANDLE_VALUE);
+  ScopedWin32Handle held(OpenWithoutSharing(locked));
+  ASSERT_TRUE(held.valid());
   const struct {
     std::string path;
     FileErrorCause cause;

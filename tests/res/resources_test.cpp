@@ -207,7 +207,7 @@ TEST_F(ResourcesTest, MainDialogTemplate) {
                  {
                      {1001, 0x50030000, 0, 146, 5, 67, 14, "BUTTON", "Select Out File..."},
                      {1002, 0x50030000, 0, 225, 5, 62, 14, "BUTTON", "Generate File"},
-                     {1000, 0x50021200, 0, 37, 34, 234, 11, "STATIC", ""},
+                     {1000, 0x50029280, 0, 37, 34, 234, 11, "STATIC", ""},
                      {1004, 0x50020009, 0, 5, 8, 39, 10, "BUTTON", "Table 0"},
                      {1005, 0x50000009, 0, 50, 8, 39, 10, "BUTTON", "Table 1"},
                      {1006, 0x50000009, 0, 92, 7, 50, 10, "BUTTON", "BMP Table"},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "generation/file_system.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
@@ -26,18 +27,14 @@ using namespace profile;
 // Test-side registry access, independent of the store under test.
 class Key {
  public:
+  // A failed open leaves no key to close.
   explicit Key(const std::string& path) {
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, &key_) !=
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, key_.put()) !=
         ERROR_SUCCESS)
-      key_ = nullptr;
+      key_.release();
   }
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  bool exists() const { return key_ != nullptr; }
-  HKEY get() const { return key_; }
+  bool exists() const { return key_.valid(); }
+  HKEY get() const { return key_.get(); }
 
   DWORD SubKeyCount() const { return Info().first; }
   DWORD ValueCount() const { return Info().second; }
@@ -48,11 +45,11 @@ class Key {
   };
   std::optional<Value> Get(const std::string& name) const {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
       return std::nullopt;
     std::string bytes(size, '\0');
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&bytes[0]),
-                         &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(&bytes[0]), &size) != ERROR_SUCCESS)
       return std::nullopt;
     bytes.resize(size);
     return Value{type, bytes};
@@ -67,33 +64,28 @@ class Key {
  private:
   std::pair<DWORD, DWORD> Info() const {
     DWORD subKeys = 0, values = 0;
-    RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
-                     nullptr, nullptr, nullptr);
+    RegQueryInfoKeyA(key_.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                     nullptr, nullptr, nullptr, nullptr);
     return {subKeys, values};
   }
-  HKEY key_ = nullptr;
+  ScopedRegKey key_;
 };
 
 bool SetRaw(const std::string& path, const std::string& name, DWORD type,
             const std::string& bytes) {
-  HKEY key = nullptr;
+  ScopedRegKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                      KEY_WRITE, nullptr, key.put(), nullptr) != ERROR_SUCCESS)
     return false;
-  const LONG rc =
-      RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                     static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+  return RegSetValueExA(key.get(), name.c_str(), 0, type,
+                        reinterpret_cast<const BYTE*>(bytes.data()),
+                        static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 bool CreateVolatileKey(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
+  ScopedRegKey key;
+  return RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                         KEY_WRITE, nullptr, key.put(), nullptr) == ERROR_SUCCESS;
 }
 
 std::string AppKeyPath(const std::string& app) {
@@ -335,11 +327,11 @@ TEST_F(RegistryStoreTest, UnreachableSectionsForReal) {
 // "software" key: the store does not create it, so loading gives the defaults
 // and saving writes nothing, anywhere below that key.
 TEST_F(RegistryStoreTest, SoftwareKeyIsOpenedNeverCreated) {
-  HKEY hive = nullptr;
+  ScopedRegKey hive;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Path("hive").c_str(), 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hive, nullptr),
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, hive.put(), nullptr),
             ERROR_SUCCESS);
-  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive), ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive.get()), ERROR_SUCCESS);
   dlg_.m_TableSelected = 5;
   LoadSettings(store_, dlg_);
   const std::int32_t loadedTable = dlg_.m_TableSelected;
@@ -347,7 +339,7 @@ TEST_F(RegistryStoreTest, SoftwareKeyIsOpenedNeverCreated) {
   FillFields();
   const bool saved = SaveSettings(store_, dlg_);
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-  RegCloseKey(hive);
+  hive.Close();
 
   EXPECT_EQ(loadedTable, 0);
   EXPECT_EQ(loadedHelp1, "Enter Help 1 Text Here");
@@ -359,17 +351,16 @@ TEST_F(RegistryStoreTest, SoftwareKeyIsOpenedNeverCreated) {
 
 // Key names compare without regard to case: a "SOFTWARE" key is the one used.
 TEST_F(RegistryStoreTest, SoftwareKeyFoundWhateverItsCase) {
-  HKEY hive = nullptr;
+  ScopedRegKey hive;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Path("hive\\SOFTWARE").c_str(), 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hive, nullptr),
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, hive.put(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(hive);
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, Path("hive").c_str(), 0, KEY_ALL_ACCESS, &hive),
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, Path("hive").c_str(), 0, KEY_ALL_ACCESS, hive.put()),
             ERROR_SUCCESS);
-  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive), ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive.get()), ERROR_SUCCESS);
   const bool written = store_.WriteProfileString(kIntsSection, kTableSelected, "2");
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-  RegCloseKey(hive);
+  hive.Close();
 
   EXPECT_TRUE(written);
   EXPECT_EQ(
@@ -382,10 +373,9 @@ TEST_F(RegistryStoreTest, SoftwareKeyFoundWhateverItsCase) {
 // same handle as one opened before them, unless they left keys open.
 TEST_F(RegistryStoreTest, OperationsLeaveNoKeyOpen) {
   const auto probeHandle = [] {
-    HKEY key = nullptr;
-    RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, KEY_READ, &key);
-    RegCloseKey(key);
-    return key;
+    ScopedRegKey key;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "software", 0, KEY_READ, key.put());
+    return key.get();  // the handle's value, compared after it is closed
   };
   store_.WriteProfileString(kStringsSection, kHelp0Text, "warm up");
   const HKEY before = probeHandle();
@@ -425,12 +415,11 @@ class CopiedProgramTest : public testing::Test {
     if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi))
       return -1;
-    CloseHandle(pi.hThread);
+    const ScopedWin32Handle thread(pi.hThread), process(pi.hProcess);
     DWORD status = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(pi.hProcess, &status))
+    if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &status))
       status = static_cast<DWORD>(-1);
-    CloseHandle(pi.hProcess);
     return static_cast<long>(status);
   }
 
