@@ -117,7 +117,8 @@ int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& repor
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
   if (!planes) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   std::copy(table.begin(), table.end(), planes->begin());
-  const Bytes bitmap = PlanarToBitmap(*planes);
+  const Bytes bitmap = PreviewFile(*planes, options.out);  // PNG or BMP by the name
+  if (bitmap.empty()) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   if (!WriteWholeFile(files, options.out, bitmap.data(), bitmap.size(), &error))
     return Fail(reporter, MessageKind::kFileError, error);
   return kExitSuccess;
