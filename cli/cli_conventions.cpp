@@ -53,12 +53,13 @@ void AddHelpCommand(CLI::App& app, HelpRequest* help) {
 
 int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, std::ostream& err) {
   if (help.topic.empty()) {
-    out << app.help();
+    // Not app.help(): with "help" parsed, that would show the help command's own.
+    out << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
     return 0;
   }
   for (const CLI::App* command : Commands(app))
     if (command->get_name() == help.topic) {
-      out << command->help();
+      out << command->help(app.get_name());
       return 0;
     }
   err << "kestrum-cli: " << UnknownCommandText(app, help.topic) << '\n';

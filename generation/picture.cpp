@@ -39,6 +39,24 @@ std::string Reason() {
   return reason ? reason : "unknown reason";
 }
 
+// The size in a PNG's header. The decoder refuses some sizes before it
+// reports them; read here, they get the same refusal as any other.
+bool PngHeaderSize(const std::uint8_t* data, std::size_t size, int* width, int* height) {
+  static const std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  constexpr std::size_t kWidthAt = sizeof kStart, kHeightAt = kWidthAt + 4;
+  if (size < kHeightAt + 4 || !std::equal(kStart, kStart + sizeof kStart, data)) return false;
+  auto big32 = [&](std::size_t at) {
+    return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+           (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
+  };
+  // Beyond 2^31 - 1 the PNG format itself calls the size invalid.
+  if (big32(kWidthAt) > INT32_MAX || big32(kHeightAt) > INT32_MAX) return false;
+  *width = static_cast<int>(big32(kWidthAt));
+  *height = static_cast<int>(big32(kHeightAt));
+  return true;
+}
+
 }  // namespace
 
 std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t background) {
@@ -52,7 +70,8 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, Rgb bac
     return Failure(PictureError::kTooLarge, "the file is larger than 2 GiB");
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+  if (!stbi_info_from_memory(data, length, &width, &height, &channels) &&
+      !PngHeaderSize(data, size, &width, &height))
     return Failure(PictureError::kUnknownFormat,
                    "not a PNG, JPEG, GIF, TGA or BMP picture that can be read (" + Reason() + ")");
   if (width <= 0 || height <= 0)

@@ -761,7 +761,7 @@ TEST_F(CliTest, HelpOnEveryCommandWithAnExample) {
   }
 }
 
-TEST_F(CliTest, UsageErrorsExitOneAndWriteNothing) {
+TEST_F(CliTest, UsageErrorsExit64AndWriteNothing) {
   const std::string out = Put("out.bin", kSentinel);
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -776,7 +776,7 @@ TEST_F(CliTest, UsageErrorsExitOneAndWriteNothing) {
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
     const test::ProcessResult run = Cli(args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 64);
     EXPECT_NE(run.err, "");
     EXPECT_EQ(ReadFileBytes(out), kSentinel);
   }
