@@ -4,6 +4,8 @@
 
 #include <stb_image.h>
 
+#include "generation/jpeg_guard.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -70,6 +72,11 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, Rgb bac
     return Failure(PictureError::kTooLarge, "the file is larger than 2 GiB");
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
+  // Before any call into the decoder: even reading the header builds the tables.
+  if (!JpegHuffmanTablesFit(data, size))
+    return Failure(PictureError::kCorrupt,
+                   "the picture is damaged and cannot be decoded (a JPEG Huffman table of more "
+                   "than 256 codes)");
   if (!stbi_info_from_memory(data, length, &width, &height, &channels) &&
       !PngHeaderSize(data, size, &width, &height))
     return Failure(PictureError::kUnknownFormat,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -96,6 +97,15 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
   Bytes flipped = png;
   for (std::size_t i = 60; i < flipped.size() - 20; i += 7) flipped[i] ^= 0x5A;
   const Bytes text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
+  // A JPEG whose first Huffman table declares 510 codes, more than a table holds.
+  Bytes jpeg = Encode(Encoding::kJpeg, 64, 48, MakeRgba(64, 48, [](int x, int) {
+                        return Rgba{static_cast<std::uint8_t>(x), 9, 9, 255};
+                      }));
+  const std::uint8_t dht[] = {0xFF, 0xC4};
+  const auto table = std::search(jpeg.begin(), jpeg.end(), dht, dht + 2);
+  ASSERT_NE(table, jpeg.end());
+  table[4 + 1 + 14] = 255;  // after marker, length and class: counts of 15 and 16 bits
+  table[4 + 1 + 15] = 255;
   struct Case {
     const char* name;
     Bytes file;
@@ -104,6 +114,7 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
   const Case cases[] = {
       {"truncated PNG", truncated, PictureError::kCorrupt},
       {"scrambled PNG data", flipped, PictureError::kCorrupt},
+      {"JPEG Huffman table too large", jpeg, PictureError::kCorrupt},
       {"text", text, PictureError::kUnknownFormat},
       {"empty", Bytes{}, PictureError::kUnknownFormat},
   };
@@ -113,6 +124,7 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
     EXPECT_EQ(decoded.error, c.error) << decoded.detail;
     EXPECT_FALSE(decoded.detail.empty());
   }
+  EXPECT_NE(Decode(jpeg).detail.find("Huffman table of more than 256 codes"), std::string::npos);
   EXPECT_EQ(Decode(png).error, PictureError::kNone);
 }
 
