@@ -47,10 +47,12 @@ class ImageTest : public ::testing::Test {
     return File(name);
   }
 
-  // ImageMagick's convert with these arguments; skips the test without it.
+  // The native build finds ImageMagick; under Wine its fixtures are not made.
+  static bool HaveMagick() { return !std::string(KESTRUM_IMAGEMAGICK_CONVERT).empty(); }
+
+  // ImageMagick's convert with these arguments.
   void Magick(const std::vector<std::string>& args) {
     const std::string convert = KESTRUM_IMAGEMAGICK_CONVERT;
-    if (convert.empty()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
     const test::ProcessResult run = test::RunProcess(convert, args, dir_.path());
     ASSERT_EQ(run.status, 0) << run.err;
   }
@@ -98,6 +100,7 @@ TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
 // The README's recipe: ImageMagick's 24-bit bitmap of an opaque picture gives
 // through bmp exactly what image gives from the picture itself.
 TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   const std::string png =
       Put("logo.png",
           test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int x, int y) {
@@ -114,6 +117,7 @@ TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
 // One few-coloured picture in many encodings, each against bmp of its
 // 24-bit form: palettes, bitfields, the OS/2 header, GIF.
 TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   Magick({"-size", "320x256", "xc:#102030", "+antialias", "-fill", "#F08010", "-draw",
           "rectangle 0,0 159,127", "-fill", "#10E0A0", "-draw", "circle 240,190 240,250", "-fill",
           "white", "-draw", "rectangle 300,0 319,9", "-depth", "8", File("picture.png")});
@@ -153,6 +157,7 @@ TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
 // A 480 x 240 photo: red bands 60 wide at both ends, a blue top and a green
 // bottom between them. Each fit puts known colours in the corners.
 TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   Magick({"-size", "480x240", "xc:#00B400", "-fill", "#C80000", "-draw", "rectangle 0,0 59,239",
           "-draw", "rectangle 420,0 479,239", "-fill", "#0064DC", "-draw", "rectangle 60,0 419,119",
           "-quality", "95", File("photo.jpg")});
