@@ -97,15 +97,12 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
   Bytes flipped = png;
   for (std::size_t i = 60; i < flipped.size() - 20; i += 7) flipped[i] ^= 0x5A;
   const Bytes text = {'h', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'};
-  // A JPEG whose first Huffman table declares 510 codes, more than a table holds.
-  Bytes jpeg = Encode(Encoding::kJpeg, 64, 48, MakeRgba(64, 48, [](int x, int) {
-                        return Rgba{static_cast<std::uint8_t>(x), 9, 9, 255};
-                      }));
-  const std::uint8_t dht[] = {0xFF, 0xC4};
-  const auto table = std::search(jpeg.begin(), jpeg.end(), dht, dht + 2);
-  ASSERT_NE(table, jpeg.end());
-  table[4 + 1 + 14] = 255;  // after marker, length and class: counts of 15 and 16 bits
-  table[4 + 1 + 15] = 255;
+  // The start of a JPEG whose Huffman table declares 510 codes, more than a
+  // table holds: the marker, the length, class and number, 16 counts.
+  Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  jpeg.insert(jpeg.end(), 14, 0);
+  jpeg.insert(jpeg.end(), {255, 255});
+  jpeg.insert(jpeg.end(), 510, 1);
   struct Case {
     const char* name;
     Bytes file;

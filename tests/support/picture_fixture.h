@@ -1,5 +1,5 @@
 // Pictures built in code for the picture tests: RGBA pixels encoded with
-// stb_image_write (PNG, TGA, JPEG, BMP), and headers that claim any size.
+// stb_image_write (PNG, TGA, BMP), and headers that claim any size.
 // Link kestrum_stb for the encoders.
 #pragma once
 
@@ -29,9 +29,11 @@ inline Bytes MakeRgba(int width, int height, const std::function<Rgba(int x, int
   return pixels;
 }
 
-enum class Encoding { kPng, kTga, kJpeg, kBmp };
+// (No JPEG: stb_image_write's JPEG encoder shifts negative values, which
+// UBSan rejects; JPEG fixtures come from ImageMagick.)
+enum class Encoding { kPng, kTga, kBmp };
 
-// The pixels encoded as a file of that format (JPEG at quality 95, no alpha).
+// The pixels encoded as a file of that format.
 inline Bytes Encode(Encoding encoding, int width, int height, const Bytes& rgba) {
   Bytes file;
   auto append = [](void* context, void* data, int size) {
@@ -44,9 +46,6 @@ inline Bytes Encode(Encoding encoding, int width, int height, const Bytes& rgba)
       break;
     case Encoding::kTga:
       stbi_write_tga_to_func(append, &file, width, height, 4, rgba.data());
-      break;
-    case Encoding::kJpeg:
-      stbi_write_jpg_to_func(append, &file, width, height, 4, rgba.data(), 95);
       break;
     case Encoding::kBmp:
       stbi_write_bmp_to_func(append, &file, width, height, 4, rgba.data());
