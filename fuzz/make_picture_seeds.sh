@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Seeds for picture_decode_fuzz: small pictures of every kind the decoder
 # takes, made with ImageMagick (PNG plain, palette, 16-bit, interlaced; JPEG
-# baseline and progressive; GIF, one frame and two; BMP 1, 8, 24 and 32 bits
+# baseline and progressive; GIF, one frame and two; BMP 1, 8, 24 and 32 bits, RLE8
 # and the OS/2 header; TGA plain and RLE), and a dictionary of their markers.
 #   fuzz/make_picture_seeds.sh SEEDS_DIR DICT_FILE
 set -euo pipefail
@@ -30,6 +30,7 @@ make BMP3:eight.bmp -type Palette
 make BMP3:true.bmp -type TrueColor
 make bitfields.bmp "${alpha[@]}"
 make BMP2:os2.bmp
+make BMP3:rle8.bmp -type Palette -compress RLE
 make plain.tga
 make rle.tga -compress RLE
 cat >"$dict" <<'DICT'

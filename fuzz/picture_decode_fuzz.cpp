@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(picture.pixels.size() == pixels * 3, "pixels of the wrong count");
 
   // One fit a run, chosen by the input's last byte, keeps the runs quick.
-  const kestrum::PictureFit fits[] = {kestrum::PictureFit::kStretch,
-                                      kestrum::PictureFit::kContain, kestrum::PictureFit::kCover};
+  const kestrum::PictureFit fits[] = {kestrum::PictureFit::kStretch, kestrum::PictureFit::kContain,
+                                      kestrum::PictureFit::kCover};
   const kestrum::PictureFit fit = fits[data[size - 1] % 3];
   kestrum::RgbPicture fitted;
   Check(kestrum::FitPicture(picture, fit, background, &fitted), "resampling failed");

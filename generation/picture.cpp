@@ -4,12 +4,13 @@
 
 #include <stb_image.h>
 
-#include "generation/jpeg_guard.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+
+#include "generation/bmp_rle.h"
+#include "generation/jpeg_guard.h"
 
 namespace kestrum {
 
@@ -66,7 +67,47 @@ std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t backgrou
   return static_cast<std::uint8_t>((mixed + 127u) / 255u);  // rounded to nearest
 }
 
+namespace {
+
+std::string TooLargeText(long long width, long long height, const PictureLimits& limits) {
+  return "the picture is " + Size(width, height) + " pixels; at most " +
+         Size(limits.maxSide, limits.maxSide) + " are accepted";
+}
+
+std::string TooHeavyText(long long width, long long height, unsigned long long decoded,
+                         const PictureLimits& limits) {
+  return "the picture (" + Size(width, height) + " pixels) would take " + Mebibytes(decoded) +
+         " decoded; at most " + Mebibytes(limits.maxDecodedBytes) + " are accepted";
+}
+
+DecodedPicture DecodeWithStb(const std::uint8_t* data, std::size_t size, Rgb background,
+                             const PictureLimits& limits);
+
+}  // namespace
+
 DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
+                             const PictureLimits& limits) {
+  RleBitmap rle;
+  if (!IsRleBitmap(data, size, &rle)) return DecodeWithStb(data, size, background, limits);
+  // Expanded first, so judged first: the expansion is as large as the picture.
+  if (rle.width > limits.maxSide || rle.height > limits.maxSide)
+    return Failure(PictureError::kTooLarge, TooLargeText(rle.width, rle.height, limits));
+  const unsigned long long decoded = 4ULL * static_cast<unsigned long long>(rle.width) *
+                                     static_cast<unsigned long long>(rle.height);
+  if (decoded > limits.maxDecodedBytes)
+    return Failure(PictureError::kTooLarge, TooHeavyText(rle.width, rle.height, decoded, limits));
+  std::vector<std::uint8_t> expanded;
+  try {
+    expanded = ExpandRleBitmap(data, size, rle);
+  } catch (const std::bad_alloc&) {
+    return Failure(PictureError::kOutOfMemory, "Out of memory.");
+  }
+  return DecodeWithStb(expanded.data(), expanded.size(), background, limits);
+}
+
+namespace {
+
+DecodedPicture DecodeWithStb(const std::uint8_t* data, std::size_t size, Rgb background,
                              const PictureLimits& limits) {
   if (size > static_cast<std::size_t>(INT32_MAX))
     return Failure(PictureError::kTooLarge, "the file is larger than 2 GiB");
@@ -84,18 +125,13 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, Rgb bac
   if (width <= 0 || height <= 0)
     return Failure(PictureError::kCorrupt, "the picture claims a size of " + Size(width, height));
   if (width > limits.maxSide || height > limits.maxSide)
-    return Failure(PictureError::kTooLarge,
-                   "the picture is " + Size(width, height) + " pixels; at most " +
-                       Size(limits.maxSide, limits.maxSide) + " are accepted");
+    return Failure(PictureError::kTooLarge, TooLargeText(width, height, limits));
   const unsigned long long sampleBytes = stbi_is_16_bit_from_memory(data, length) ? 2 : 1;
   const unsigned long long decoded = static_cast<unsigned long long>(width) *
                                      static_cast<unsigned long long>(height) * kRgbaChannels *
                                      sampleBytes;
   if (decoded > limits.maxDecodedBytes)
-    return Failure(PictureError::kTooLarge,
-                   "the picture (" + Size(width, height) + " pixels) would take " +
-                       Mebibytes(decoded) + " decoded; at most " +
-                       Mebibytes(limits.maxDecodedBytes) + " are accepted");
+    return Failure(PictureError::kTooLarge, TooHeavyText(width, height, decoded, limits));
 
   int gotWidth = 0, gotHeight = 0;
   std::unique_ptr<unsigned char, StbiFree> rgba(
@@ -129,6 +165,8 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, Rgb bac
     for (int k = 0; k < 3; ++k) to[k] = Composite(from[k], from[3], bg[k]);
   return result;
 }
+
+}  // namespace
 
 void PictureToPlanes(const RgbPicture& picture, PlanarImage& planes) {
   const std::uint8_t* rgb = picture.pixels.data();

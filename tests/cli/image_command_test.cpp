@@ -115,7 +115,7 @@ TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
 }
 
 // One few-coloured picture in many encodings, each against bmp of its
-// 24-bit form: palettes, bitfields, the OS/2 header, GIF.
+// 24-bit form: palettes, bitfields, the OS/2 header, RLE, GIF.
 TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
   if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   Magick({"-size", "320x256", "xc:#102030", "+antialias", "-fill", "#F08010", "-draw",
@@ -134,8 +134,9 @@ TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
       {"palette.gif", {"-type", "Palette"}, 0, 0},
       {"os2.bmp", {"-type", "Palette"}, 14, 12},    // BMP2: the 12-byte OS/2 header
       {"bitfields.bmp", {"-alpha", "on"}, 28, 32},  // 32 bits a pixel
+      {"rle8.bmp", {"-type", "Palette", "-compress", "RLE"}, 30, 1},  // BI_RLE8
   };
-  const char* const prefixes[] = {"", "BMP2:", "BMP:"};
+  const char* const prefixes[] = {"", "BMP2:", "BMP:", "BMP3:"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);

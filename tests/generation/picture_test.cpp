@@ -125,6 +125,59 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
   EXPECT_EQ(Decode(png).error, PictureError::kNone);
 }
 
+// Run-length bitmaps, which the decoder does not read itself: a 4 x 3 RLE4
+// bitmap with a run, a line end, a literal run, a delta and the bitmap's end,
+// and the same pixels as RLE8. Palette entry i is red 30 i, green 20 i, blue 10 i.
+TEST(PictureTest, RunLengthBitmapsAreExpanded) {
+  struct Case {
+    int bits;
+    std::uint32_t compression;
+    Bytes runs;
+  };
+  const Case cases[] = {
+      // Stored row 0 (the bottom): 1 2 1 2, line end. Row 1: 3 4 5 as they are
+      // (padded), then a delta of one row down; row 2 is entry 0 but for 7 at its end.
+      {4, 2, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 2, 0, 1, 1, 0x77, 0, 1}},
+      {8, 1, {1, 1, 1, 2, 1, 1, 1, 2, 0, 0, 0, 3, 3, 4, 5, 0, 0, 2, 0, 1, 1, 7, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const std::uint32_t colours = 16, offBits = 54 + 4 * colours;
+    Bytes file(offBits, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    StoreLE32(&file[10], offBits);
+    StoreLE32(&file[14], 40);
+    StoreLE32(&file[18], 4);
+    StoreLE32(&file[22], 3);
+    StoreLE16(&file[26], 1);
+    StoreLE16(&file[28], static_cast<std::uint16_t>(c.bits));
+    StoreLE32(&file[30], c.compression);
+    StoreLE32(&file[46], colours);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+      file[54 + 4 * i] = static_cast<std::uint8_t>(10 * i);
+      file[55 + 4 * i] = static_cast<std::uint8_t>(20 * i);
+      file[56 + 4 * i] = static_cast<std::uint8_t>(30 * i);
+    }
+    file.insert(file.end(), c.runs.begin(), c.runs.end());
+    StoreLE32(&file[2], static_cast<std::uint32_t>(file.size()));
+
+    const DecodedPicture decoded = Decode(file);
+    ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+    ASSERT_EQ(decoded.picture.width, 4);
+    ASSERT_EQ(decoded.picture.height, 3);
+    const int expected[3][4] = {{0, 0, 0, 7}, {3, 4, 5, 0}, {1, 2, 1, 2}};  // top row first
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const std::uint8_t* p = PixelAt(decoded.picture, x, y);
+        const int i = expected[y][x];
+        EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}),
+                  (std::array<int, 3>{30 * i, 20 * i, 10 * i}))
+            << "at " << x << "," << y;
+      }
+  }
+}
+
 // The planes come from the same table as the bitmap conversion's: a picture
 // decoded from a 24-bit bitmap gives the conversion's bytes exactly.
 TEST(PictureTest, PlanesAreTheBitmapConversionsBytes) {
