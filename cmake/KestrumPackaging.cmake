@@ -36,13 +36,17 @@ else()
   # The man page from the program's own --help and --version, at build time.
   find_program(KESTRUM_HELP2MAN help2man REQUIRED)
   set(man ${CMAKE_BINARY_DIR}/man/kestrum-cli.1)
+  # Each command's help goes in a COMMANDS section of its own.
+  set(commands ${CMAKE_BINARY_DIR}/man/commands.h2m)
   add_custom_command(
     OUTPUT ${man}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${KESTRUM_HELP2MAN} --no-info --section=1
+    COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:kestrum-cli> -DOUT=${commands}
+            -P ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
+    COMMAND ${KESTRUM_HELP2MAN} --no-info --section=1 --include=${commands}
             --name=${CPACK_PACKAGE_DESCRIPTION_SUMMARY} --output=${man} $<TARGET_FILE:kestrum-cli>
     COMMAND gzip -9nf ${man}
-    DEPENDS kestrum-cli
+    DEPENDS kestrum-cli ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMENT "Writing the man page kestrum-cli.1 from kestrum-cli --help"
     VERBATIM)
   add_custom_target(kestrum_man ALL DEPENDS ${man}.gz)

@@ -31,8 +31,8 @@ done
 file "$cli" | grep -q ', stripped' || fail "the installed kestrum-cli is not stripped"
 zcat "$work/root/usr/share/man/man1/kestrum-cli.1.gz" | grep -q '^\.SH NAME' ||
   fail "the man page has no NAME section"
-zcat "$work/root/usr/share/man/man1/kestrum-cli.1.gz" | grep -q 'image' ||
-  fail "the man page does not list the image command"
+zcat "$work/root/usr/share/man/man1/kestrum-cli.1.gz" | grep -q '^\.SS image' ||
+  fail "the man page does not hold the image command's help"
 bash -n "$work/root/usr/share/bash-completion/completions/kestrum-cli" ||
   fail "the bash completion does not parse"
 
