@@ -12,10 +12,10 @@
 
 namespace {
 
-// The real side limit, and a lower decoded-size ceiling than the command's
+// The real side limit, and a far lower decoded-size ceiling than the command's
 // 256 MiB so that every run stays quick; the ceiling's check is the same code.
 constexpr int kSide = 16384;
-constexpr std::size_t kDecoded = std::size_t{16} << 20;
+constexpr std::size_t kDecoded = std::size_t{1} << 20;
 
 void Check(bool ok, const char* what) {
   if (ok) return;

@@ -14,6 +14,7 @@ deb=$packages/kestrum-cli_${version}_$(dpkg --print-architecture).deb
 zip=$packages/kestrum-${version}-win32.zip
 [ -f "$deb" ] || fail "no $deb; run scripts/package first"
 [ -f "$zip" ] || fail "no $zip; run scripts/package first"
+[ -f "$driver" ] || fail "no $driver, which waits for the dialog; build the win32 preset first"
 
 rm -rf "$work"
 mkdir -p "$work/root" "$work/files"
