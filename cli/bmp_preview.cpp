@@ -2,7 +2,13 @@
 // conversion sent them to (PlanarOffset), in the order the conversion reads them.
 #include "cli/bmp_preview.h"
 
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+
 #include "generation/bmp_header_fields.h"
+#include "generation/picture.h"
 
 namespace kestrum::cli {
 
@@ -23,7 +29,33 @@ void StoreHeaders(std::uint8_t* file) {
   // Resolution and colour counts stay 0: no preference, no colour table.
 }
 
+void AppendTo(void* context, void* data, int size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + size);
+}
+
+bool EndsWithPng(const std::string& name) {
+  const std::string suffix = ".png";
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char a, char b) {
+    return a == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
 }  // namespace
+
+Bytes PlanarToPng(const PlanarImage& planes) {
+  const RgbPicture picture = PlanesToPicture(planes);
+  Bytes file;
+  if (!stbi_write_png_to_func(AppendTo, &file, picture.width, picture.height, 3,
+                              picture.pixels.data(), picture.width * 3))
+    file.clear();
+  return file;
+}
+
+Bytes PreviewFile(const PlanarImage& planes, const std::string& out) {
+  return EndsWithPng(out) ? PlanarToPng(planes) : PlanarToBitmap(planes);
+}
 
 Bytes PlanarToBitmap(const PlanarImage& planes) {
   Bytes file(kPreviewFileSize, 0);

@@ -1,4 +1,5 @@
-// Only this file sees CLI11. A usage error exits 1, like every other error.
+// The commands and their options; with cli_app_image.cpp and
+// cli_conventions.cpp the only files that see CLI11. A usage error exits 64.
 // Every line kestrum-cli writes to standard error goes through its reporter.
 #include "cli/cli_app.h"
 
@@ -9,17 +10,29 @@
 #include <new>
 #include <sstream>
 
+#include "cli/batch.h"
+#include "cli/cli_app_image.h"
+#include "cli/cli_conventions.h"
 #include "cli/commands.h"
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
+#include "kestrum_version.h"
 
 namespace kestrum::cli {
 
 namespace {
 
 const char* const kExitStatuses =
-    "Exit status: 0 written; 1 error: OUT is exactly as it was; 2 written with a warning.";
+    "Exit status: 0 written; 1 error, OUT is exactly as it was; 64 usage error, nothing read or "
+    "written.";
+const char* const kExitStatusesWithWarnings =
+    "Exit status: 0 written; 1 error, OUT is exactly as it was; 2 written with a warning; 64 "
+    "usage error, nothing read or written. With --out-dir, the worst of the inputs' statuses (1 "
+    "before 2).";
+const char* const kExitStatusesOfBatch =
+    "Exit status: 0 written; 1 error, OUT is exactly as it was; 64 usage error, nothing read or "
+    "written. With --out-dir, 1 when any input failed.";
 
 void AddOut(CLI::App* command, std::string* out, const char* what) {
   command->add_option("OUT", *out, std::string(what) + "; - writes it to standard output")
@@ -46,21 +59,30 @@ bool PrintText(const std::string& text, Reporter& reporter) {
   return false;
 }
 
-// CLI11's help goes to standard output; its error messages become
-// kestrum-cli's own lines on standard error.
-int FinishParse(const CLI::App& app, const CLI::ParseError& e, Reporter& reporter) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = app.exit(e, out, err);
-  std::istringstream lines(err.str());
+// A usage error, one reported line per line of its text.
+int ReportUsage(const std::string& text, Reporter& reporter) {
+  std::istringstream lines(text);
   bool first = true;
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     reporter.Report(MessageKind::kNotice, (first ? "error: " : "") + line);
     first = false;
   }
+  return kExitUsage;
+}
+
+// CLI11's help and version go to standard output; its errors are usage errors.
+int FinishParse(const CLI::App& app, const CLI::ParseError& e, Reporter& reporter) {
+  if (e.get_exit_code() != 0) {
+    std::string command;
+    for (const CLI::App* sub : app.get_subcommands()) command = sub->get_name();
+    return ReportUsage(UsageErrorText(e.what(), command), reporter);
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  app.exit(e, out, err);
   if (!out.str().empty() && !PrintText(out.str(), reporter)) return kExitError;
-  return code == 0 ? kExitSuccess : kExitError;
+  return kExitSuccess;
 }
 
 // Whatever reached standard output through the C library must have arrived.
@@ -83,6 +105,8 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
   app.allow_windows_style_options(false);
+  UsePlainHelp(app);
+  app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
   app.require_subcommand(1, 1);
   app.footer(std::string("Run kestrum-cli COMMAND --help for a command's options.\n") +
              "Example: kestrum-cli table1 help.bin --help0 program0.txt --help1 program1.txt\n" +
@@ -119,24 +143,30 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
       kExitStatuses);
 
   BmpOptions bmp;
+  Inputs bmpFiles;
   CLI::App* bmpCmd = app.add_subcommand(
       "bmp", "Convert a 24-bit uncompressed 320 x 256 bitmap into a 245760-byte BMP Table file.");
-  bmpCmd->add_option("BITMAP", bmp.bitmap, "the bitmap to convert")->required();
-  AddOut(bmpCmd, &bmp.out, "the BMP Table file to write");
+  AddInputs(bmpCmd, &bmpFiles, "BITMAP", "the bitmap to convert", "the BMP Table file to write");
   bmpCmd->add_flag("--strict", bmp.strict, "treat every warning as an error: nothing is written");
   bmpCmd->footer(std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
-                 "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" + kExitStatuses);
+                 "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
+                 "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" + kExitStatusesWithWarnings);
+
+  Inputs imageFiles;
+  ImageOptions image;
+  CLI::App* imageCmd = AddImageCommand(app, &imageFiles, &image, kExitStatusesOfBatch);
 
   PreviewOptions preview;
   CLI::App* previewCmd = app.add_subcommand(
-      "preview", "Turn a BMP Table file back into a 24-bit 320 x 256 bitmap to look at.");
+      "preview", "Turn a BMP Table file back into a 320 x 256 picture (BMP or PNG) to look at.");
   previewCmd
       ->add_option("BMPTABLE", preview.table,
                    "the 245760-byte BMP Table file; - reads standard input")
       ->required();
-  AddOut(previewCmd, &preview.out, "the bitmap to write");
-  previewCmd->footer(std::string("Example:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
-                     kExitStatuses);
+  AddOut(previewCmd, &preview.out,
+         "the picture to write: a PNG when its name ends in .png, else a 24-bit bitmap");
+  previewCmd->footer(std::string("Examples:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
+                     "  kestrum-cli preview logo.tbl logo-check.png\n" + kExitStatuses);
 
   std::string infoPath;
   CLI::App* infoCmd = app.add_subcommand(
@@ -144,18 +174,53 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   infoCmd->add_option("FILE", infoPath, "the file to describe; - reads standard input")->required();
   infoCmd->footer(
       "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
-      "Exit status: 0 described; 1 error.");
+      "Exit status: 0 described; 1 error; 64 usage error, nothing read.");
 
+  HelpRequest help;
+  AddHelpCommand(app, &help);
+
+  // Usage errors are found before anything is read or written.
+  const std::string unknown = UnknownCommand(app, argc, argv);
+  if (!unknown.empty()) return ReportUsage(UnknownCommandText(app, unknown), reporter);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return FinishParse(app, e, reporter);
   }
+  std::string usage;
+  if ((*bmpCmd && !SplitInputs(&bmpFiles, &usage)) ||
+      (*imageCmd && !SplitInputs(&imageFiles, &usage)))
+    return ReportUsage(UsageErrorText(usage, *bmpCmd ? "bmp" : "image"), reporter);
 
   FileSystem& files = PlatformFileSystem();
+  if (*help.command) {
+    std::ostringstream text;
+    const int status = RunHelp(app, help, text, reporter);
+    if (!text.str().empty() && !PrintText(text.str(), reporter)) return kExitError;
+    return status;
+  }
+  for (const std::string* out :
+       {&table0.out, &table1.out, &bmpFiles.out, &imageFiles.out, &preview.out})
+    if (RefuseBinaryToTerminal(*out, reporter)) return kExitError;
   if (*table0Cmd) return RunTable(table0, files, reporter);
   if (*table1Cmd) return RunTable(table1, files, reporter);
-  if (*bmpCmd) return RunBmp(bmp, files, reporter);
+  if (*bmpCmd) {
+    auto one = [&](const std::string& in, const std::string& out) {
+      BmpOptions each = bmp;
+      each.bitmap = in;
+      each.out = out;
+      return RunBmp(each, files, reporter);
+    };
+    if (bmpFiles.outDir.empty()) return one(bmpFiles.inputs[0], bmpFiles.out);
+    return RunEachInto(bmpFiles.outDir, bmpFiles.inputs, files, reporter, one);
+  }
+  if (*imageCmd) {
+    auto one = [&](const std::string& in, const std::string& out) {
+      return RunImage(in, out, image, files, reporter);
+    };
+    if (imageFiles.outDir.empty()) return one(imageFiles.inputs[0], imageFiles.out);
+    return RunEachInto(imageFiles.outDir, imageFiles.inputs, files, reporter, one);
+  }
   if (*previewCmd) return RunPreview(preview, files, reporter);
   return RunInfo(infoPath, files, reporter);
 }

@@ -30,19 +30,6 @@ std::string NameOf(FileSystem& files, const std::string& path, bool output) {
   return files.AbsolutePath(path);
 }
 
-// An input that is OUT itself would be replaced by what is made from it.
-// Files are compared by identity, so other names of the same file count too.
-bool IsOut(FileSystem& files, const std::string& input, const char* role, const std::string& out,
-           std::string* error) {
-  const std::optional<FileIdentity> in = RegularFileIdentity(input, false);
-  const std::optional<FileIdentity> written = RegularFileIdentity(out, true);
-  if (!in || !written || !(*in == *written)) return false;
-  *error = "OUT (" + NameOf(files, out, true) + ") is the same file as " + role + " (" +
-           NameOf(files, input, false) +
-           "); writing OUT would replace what is read from it. Choose another OUT.";
-  return true;
-}
-
 bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
                   std::string* error) {
   if (!path) return true;  // no file: the empty text
@@ -54,6 +41,18 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
 }
 
 }  // namespace
+
+// Files are compared by identity, so other names of the same file count too.
+bool IsOut(FileSystem& files, const std::string& input, const char* role, const std::string& out,
+           std::string* error) {
+  const std::optional<FileIdentity> in = RegularFileIdentity(input, false);
+  const std::optional<FileIdentity> written = RegularFileIdentity(out, true);
+  if (!in || !written || !(*in == *written)) return false;
+  *error = "OUT (" + NameOf(files, out, true) + ") is the same file as " + role + " (" +
+           NameOf(files, input, false) +
+           "); writing OUT would replace what is read from it. Choose another OUT.";
+  return true;
+}
 
 int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter) {
   std::string error;
@@ -147,7 +146,8 @@ int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& repor
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
   if (!planes) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   std::copy(table.bytes.begin(), table.bytes.end(), planes->begin());
-  const Bytes bitmap = PlanarToBitmap(*planes);
+  const Bytes bitmap = PreviewFile(*planes, options.out);  // PNG or BMP by the name
+  if (bitmap.empty()) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   if (!WriteWholeFile(files, options.out, bitmap.data(), bitmap.size(), &error))
     return Fail(reporter, MessageKind::kFileError, error);
   return kExitSuccess;

@@ -36,6 +36,11 @@ struct PreviewOptions {
   std::string out;
 };
 
+// True, with the refusal's text, when input is OUT itself: writing OUT would
+// replace what is read from it.
+bool IsOut(FileSystem& files, const std::string& input, const char* role, const std::string& out,
+           std::string* error);
+
 int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter);
 int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter);
 int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& reporter);

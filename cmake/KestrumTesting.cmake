@@ -19,11 +19,22 @@ else()
 endif()
 
 # kestrum_test(NAME SOURCES... [LIBS ...]): one test executable, run as one
-# CTest test (natively, or under Wine through the cross-compiling emulator).
+# CTest test (natively, or under Wine through the cross-compiling emulator),
+# labelled by its folder.
 function(kestrum_test name)
   cmake_parse_arguments(KT "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${KT_SOURCES} ${KT_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KESTRUM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # The label by folder (ctest -L/-LE): tests/cli cli, tests/ui ui, tests/app
+  # e2e, the rest unit.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(label unit)
+  if(folder STREQUAL "cli" OR folder STREQUAL "ui")
+    set(label ${folder})
+  elseif(folder STREQUAL "app")
+    set(label e2e)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${label}
+    ENVIRONMENT "KESTRUM_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -818,7 +818,7 @@ TEST_F(CliTest, HelpOnEveryCommandWithAnExample) {
   }
 }
 
-TEST_F(CliTest, UsageErrorsExitOneAndWriteNothing) {
+TEST_F(CliTest, UsageErrorsExit64AndWriteNothing) {
   const std::string out = Put("out.bin", kSentinel);
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -833,7 +833,7 @@ TEST_F(CliTest, UsageErrorsExitOneAndWriteNothing) {
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
     const test::ProcessResult run = Cli(args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 64);
     EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
     std::size_t line = 0;
     while ((line = run.err.find('\n', line)) != std::string::npos && ++line < run.err.size())
@@ -1192,8 +1192,9 @@ TEST_F(CliTest, ArgumentsThatStartWithASlashArePaths) {
     EXPECT_EQ(ReadFileBytes(File("slash.bin")), CoreOutput(1, "slash"));
     std::remove(File("slash.bin").c_str());
   }
+  // Taken as an extra argument, not as --help0: a usage error.
   const test::ProcessResult run = Cli({"table1", File("x.bin"), "/help0", help});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 64);
   EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("/help0"), std::string::npos) << run.err;
   EXPECT_FALSE(test::FileExists(File("x.bin")));

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Seeds for picture_decode_fuzz: small pictures of every kind the decoder
+# takes, made with ImageMagick (PNG plain, palette, 16-bit, interlaced; JPEG
+# baseline and progressive; GIF, one frame and two; BMP 1, 8, 24 and 32 bits, RLE8
+# and the OS/2 header; TGA plain and RLE), and a dictionary of their markers.
+#   fuzz/make_picture_seeds.sh SEEDS_DIR DICT_FILE
+set -euo pipefail
+out=$1 dict=$2
+convert=/usr/bin/convert
+mkdir -p "$out"
+base=(-size 23x17 gradient:'#F08010'-'#1030E0' -fill '#20C040' -draw 'rectangle 3,3 9,12')
+alpha=(-alpha set -channel A -fx 'i/w' +channel)
+# make [FORMAT:]NAME OPTIONS...
+make() {
+  local spec=$1 target
+  shift
+  case $spec in *:*) target=${spec%%:*}:$out/${spec#*:} ;; *) target=$out/$spec ;; esac
+  "$convert" "${base[@]}" "$@" "$target"
+}
+make rgba.png "${alpha[@]}"
+make PNG8:palette.png -colors 7
+make deep.png -depth 16
+make interlaced.png -interlace PNG
+make baseline.jpg -quality 80
+make progressive.jpg -interlace JPEG -quality 60
+make one.gif -colors 16
+"$convert" -delay 10 "$out/one.gif" "$out/rgba.png" -colors 8 "$out/two.gif"
+make mono.bmp -monochrome
+make BMP3:eight.bmp -type Palette
+make BMP3:true.bmp -type TrueColor
+make bitfields.bmp "${alpha[@]}"
+make BMP2:os2.bmp
+make BMP3:rle8.bmp -type Palette -compress RLE
+make plain.tga
+make rle.tga -compress RLE
+cat >"$dict" <<'DICT'
+png="\x89PNG\x0d\x0a\x1a\x0a"
+ihdr="IHDR"
+idat="IDAT"
+plte="PLTE"
+trns="tRNS"
+iend="IEND"
+soi="\xff\xd8"
+sof0="\xff\xc0"
+sof2="\xff\xc2"
+dht="\xff\xc4"
+dqt="\xff\xdb"
+sos="\xff\xda"
+gif="GIF89a"
+bm="BM"
+DICT

@@ -1,0 +1,169 @@
+// What every kestrum-cli command shares: --version from the project's one
+// version, help COMMAND, unknown commands named, usage errors exiting 64 with
+// nothing written, help without type labels that states the exit statuses,
+// and no binary output to a terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kestrum_version.h"
+#include "tests/cli/run_process.h"
+#include "tests/support/test_support.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#endif
+
+namespace kestrum {
+namespace {
+
+const test::Bytes kSentinel = {'o', 'l', 'd', '\n'};
+const char* const kCommands[] = {"table0", "table1", "bmp", "image", "preview", "info"};
+
+class ConventionsTest : public ::testing::Test {
+ protected:
+  test::ProcessResult Cli(const std::vector<std::string>& args) {
+    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
+  }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  test::TempDir dir_;
+};
+
+TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
+  const test::ProcessResult run = Cli({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.outText(), std::string("kestrum-cli ") + KESTRUM_PROJECT_VERSION + "\n");
+  EXPECT_STREQ(KESTRUM_VERSION, KESTRUM_PROJECT_VERSION);
+}
+
+TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    const test::ProcessResult viaHelp = Cli({"help", command});
+    const test::ProcessResult viaOption = Cli({command, "--help"});
+    EXPECT_EQ(viaHelp.status, 0);
+    EXPECT_EQ(viaOption.status, 0);
+    EXPECT_EQ(viaHelp.outText(), viaOption.outText());
+    const std::string text = viaHelp.outText();
+    EXPECT_EQ(text.find("TEXT"), std::string::npos) << text;
+    EXPECT_EQ(text.find("REQUIRED"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exit status: 0 "), std::string::npos) << text;
+    EXPECT_NE(text.find("64 usage error"), std::string::npos) << text;
+    // Only bmp writes with a warning.
+    EXPECT_EQ(text.find("2 written with a warning") != std::string::npos,
+              std::string(command) == "bmp")
+        << text;
+  }
+  const test::ProcessResult top = Cli({"help"});
+  EXPECT_EQ(top.status, 0);
+  EXPECT_EQ(top.outText(), Cli({"--help"}).outText());
+}
+
+TEST_F(ConventionsTest, UnknownCommandIsNamedWithTheList) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"frobnicate", "x", "y"}, {"help", "frobnicate"}}) {
+    SCOPED_TRACE(args[0]);
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_NE(run.err.find("unknown command 'frobnicate'"), std::string::npos) << run.err;
+    for (const char* command : kCommands)
+      EXPECT_NE(run.err.find(command), std::string::npos) << command;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Nothing is read or written: OUT keeps its bytes, and no file appears.
+TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
+  const std::string out = File("out.tbl");
+  const std::string in = File("in.png");
+  test::WriteFileBytes(in, {1, 2, 3});
+  std::filesystem::create_directory(File("dir"));
+  const std::vector<std::vector<std::string>> cases = {
+      {"image", in},
+      {"image", in, out, "third"},
+      {"image", "--fit", "squash", in, out},
+      {"image", "--background", "12345G", in, out},
+      {"image", "--background", "1234567", in, out},
+      {"image", "--frob", in, out},
+      {"image", "--out-dir", File("dir")},
+      {"bmp", in, out, "third"},
+      {"bmp", "--out-dir"},
+      {"preview", in},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string trace;
+    for (const std::string& a : args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    test::WriteFileBytes(out, kSentinel);
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_NE(run.err, "");
+    EXPECT_NE(run.err.find("kestrum-cli help "), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
+    EXPECT_TRUE(std::filesystem::is_empty(File("dir")));
+  }
+}
+
+#ifndef _WIN32
+// Runs the CLI with a pseudo-terminal as standard output; returns the exit
+// status and what reached the terminal.
+int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir,
+                  std::string* shown) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -2;
+  const std::string slaveName = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || ::dup2(slave, STDOUT_FILENO) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(120);
+    std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+      char buf[4096];
+      const ssize_t got = ::read(master, buf, sizeof buf);
+      if (got > 0) shown->append(buf, static_cast<std::size_t>(got));
+    }
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+  }
+  ::close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+TEST_F(ConventionsTest, BinaryOutputToATerminalIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a pseudo-terminal; checked in the native build";
+#else
+  const std::string bitmap = File("in.bmp");
+  test::WriteFileBytes(bitmap, test::Bytes(100, 0));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"table0", "-"}, {"bmp", bitmap, "-"}, {"image", bitmap, "-"}}) {
+    SCOPED_TRACE(args[0]);
+    std::string shown;
+    EXPECT_EQ(RunOnTerminal(args, dir_.path(), &shown), 1);
+    EXPECT_EQ(shown, "");
+  }
+  // Text is welcome there.
+  std::string shown;
+  EXPECT_EQ(RunOnTerminal({"--version"}, dir_.path(), &shown), 0);
+  EXPECT_NE(shown.find("kestrum-cli"), std::string::npos);
+  // And binary output to a pipe or file goes on as before.
+  EXPECT_EQ(test::RunProcess(KESTRUM_CLI_EXE, {"table0", "-"}, dir_.path()).out.size(), 4096u);
+#endif
+}
+
+}  // namespace
+}  // namespace kestrum

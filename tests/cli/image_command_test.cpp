@@ -1,0 +1,341 @@
+// kestrum-cli image (and --out-dir, and preview's PNG) run as a process:
+// pictures of every kind against the bitmap conversion of the same pixels,
+// each fit's corners and background, refusals that leave OUT as it was, and
+// many pictures in one call. Fixtures are built in code or with ImageMagick.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "generation/table_layout.h"
+#include "tests/cli/run_process.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kestrum {
+namespace {
+
+using test::Bytes;
+using test::ReadFileBytes;
+using test::Rgba;
+using Colour = std::array<int, 3>;
+
+const Bytes kSentinel = {'o', 'l', 'd', ' ', 'O', 'U', 'T', '\n'};
+
+// The colour of picture pixel (x, y), top row first, in a BMP Table file.
+Colour PixelOf(const Bytes& table, int x, int y) {
+  const int fileRow = kBmpHeight - 1 - y;
+  return {table[PlanarOffset(fileRow, x, kRedPlane)], table[PlanarOffset(fileRow, x, kGreenPlane)],
+          table[PlanarOffset(fileRow, x, kBluePlane)]};
+}
+
+std::string Show(const Colour& c) {
+  return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+class ImageTest : public ::testing::Test {
+ protected:
+  test::ProcessResult Cli(const std::vector<std::string>& args) {
+    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
+  }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  std::string Put(const std::string& name, const Bytes& bytes) {
+    test::WriteFileBytes(File(name), bytes);
+    return File(name);
+  }
+
+  // The native build finds ImageMagick; under Wine its fixtures are not made.
+  static bool HaveMagick() { return !std::string(KESTRUM_IMAGEMAGICK_CONVERT).empty(); }
+
+  // ImageMagick's convert with these arguments.
+  void Magick(const std::vector<std::string>& args) {
+    const std::string convert = KESTRUM_IMAGEMAGICK_CONVERT;
+    const test::ProcessResult run = test::RunProcess(convert, args, dir_.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+  // The BMP Table that bmp makes of a bitmap, which must convert cleanly.
+  Bytes BmpOf(const std::string& bitmap) {
+    const std::string out = File("via-bmp.tbl");
+    const test::ProcessResult run = Cli({"bmp", "--strict", bitmap, out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadFileBytes(out);
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
+  auto colour = [](int x, int y) {
+    return Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>((x + 3 * y) & 0xFF)};
+  };
+  const std::string png = Put(
+      "alpha.png", test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, colour)));
+  const test::ProcessResult run = Cli({"image", "--background", "2040F0", png, File("out.tbl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Bytes table = ReadFileBytes(File("out.tbl"));
+  ASSERT_EQ(table.size(), kPlanarImageSize);
+  const Colour background = {0x20, 0x40, 0xF0};
+  int wrong = 0;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const Rgba c = colour(x, y);
+      const Colour in = {c.r, c.g, c.b};
+      Colour want;
+      for (int k = 0; k < 3; ++k)
+        want[k] =
+            static_cast<int>(std::lround((in[k] * c.a + background[k] * (255 - c.a)) / 255.0));
+      if (PixelOf(table, x, y) != want && wrong++ < 3)
+        ADD_FAILURE() << x << "," << y << ": " << Show(PixelOf(table, x, y)) << " not "
+                      << Show(want);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The README's recipe: ImageMagick's 24-bit bitmap of an opaque picture gives
+// through bmp exactly what image gives from the picture itself.
+TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
+  const std::string png =
+      Put("logo.png",
+          test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int x, int y) {
+                         return Rgba{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y),
+                                     static_cast<std::uint8_t>(x + y),
+                                     static_cast<std::uint8_t>((x / 40 + y / 32) % 2 ? 255 : 0)};
+                       })));
+  Magick({png, "-resize", "320x256!", "-background", "black", "-alpha", "remove", "-type",
+          "TrueColor", "BMP3:" + File("logo.bmp")});
+  ASSERT_EQ(Cli({"image", png, File("image.tbl")}).status, 0);
+  EXPECT_TRUE(ReadFileBytes(File("image.tbl")) == BmpOf(File("logo.bmp")));
+}
+
+// One few-coloured picture in many encodings, each against bmp of its
+// 24-bit form: palettes, bitfields, the OS/2 header, RLE, GIF.
+TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
+  Magick({"-size", "320x256", "xc:#102030", "+antialias", "-fill", "#F08010", "-draw",
+          "rectangle 0,0 159,127", "-fill", "#10E0A0", "-draw", "circle 240,190 240,250", "-fill",
+          "white", "-draw", "rectangle 300,0 319,9", "-depth", "8", File("picture.png")});
+  Magick({File("picture.png"), "-type", "TrueColor", "BMP3:" + File("truecolour.bmp")});
+  const Bytes expected = BmpOf(File("truecolour.bmp"));
+  ASSERT_EQ(expected.size(), kPlanarImageSize);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // between the input and the output of convert
+    std::size_t headerAt;           // where to check a header byte, or 0
+    std::uint8_t headerByte;
+  };
+  const Case cases[] = {
+      {"palette.gif", {"-type", "Palette"}, 0, 0},
+      {"os2.bmp", {"-type", "Palette"}, 14, 12},    // BMP2: the 12-byte OS/2 header
+      {"bitfields.bmp", {"-alpha", "on"}, 28, 32},  // 32 bits a pixel
+      {"rle8.bmp", {"-type", "Palette", "-compress", "RLE"}, 30, 1},  // BI_RLE8
+  };
+  const char* const prefixes[] = {"", "BMP2:", "BMP:", "BMP3:"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {File("picture.png")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(prefixes[i] + File(c.name));
+    Magick(args);
+    const Bytes file = ReadFileBytes(File(c.name));
+    if (c.headerAt != 0) {
+      ASSERT_GT(file.size(), c.headerAt);
+      EXPECT_EQ(file[c.headerAt], c.headerByte) << "ImageMagick wrote another kind of bitmap";
+    }
+    const test::ProcessResult run = Cli({"image", File(c.name), File("out.tbl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadFileBytes(File("out.tbl")) == expected);
+  }
+}
+
+// A 480 x 240 photo: red bands 60 wide at both ends, a blue top and a green
+// bottom between them. Each fit puts known colours in the corners.
+TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
+  Magick({"-size", "480x240", "xc:#00B400", "-fill", "#C80000", "-draw", "rectangle 0,0 59,239",
+          "-draw", "rectangle 420,0 479,239", "-fill", "#0064DC", "-draw", "rectangle 60,0 419,119",
+          "-quality", "95", File("photo.jpg")});
+  const Colour red = {200, 0, 0}, blue = {0, 100, 220}, green = {0, 180, 0},
+               background = {0x10, 0x20, 0x30};
+  struct Probe {
+    int x, y;
+    Colour colour;
+    int tolerance;  // JPEG's own error inside flat areas; 0 where nothing was decoded
+  };
+  struct Case {
+    const char* fit;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"stretch",
+       {{0, 0, red, 12}, {319, 255, red, 12}, {160, 8, blue, 12}, {160, 248, green, 12}}},
+      // 2:1 inside 5:4: 320 x 160 from line 48, the background above and below.
+      {"contain",
+       {{0, 0, background, 0},
+        {319, 47, background, 0},
+        {0, 208, background, 0},
+        {319, 255, background, 0},
+        {2, 52, red, 12},
+        {317, 204, red, 12},
+        {160, 56, blue, 12},
+        {160, 200, green, 12}}},
+      // The middle 300 columns of 480: the red bands are cut away.
+      {"cover", {{0, 0, blue, 12}, {319, 0, blue, 12}, {0, 255, green, 12}, {319, 255, green, 12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit);
+    const test::ProcessResult run = Cli(
+        {"image", "--fit", c.fit, "--background", "102030", File("photo.jpg"), File("out.tbl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes table = ReadFileBytes(File("out.tbl"));
+    ASSERT_EQ(table.size(), kPlanarImageSize);
+    for (const Probe& p : c.probes) {
+      const Colour got = PixelOf(table, p.x, p.y);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_LE(std::abs(got[k] - p.colour[k]), p.tolerance)
+            << "at " << p.x << "," << p.y << ": " << Show(got) << " not " << Show(p.colour);
+    }
+  }
+
+  // Without --fit nothing is resized silently.
+  const std::string out = Put("kept.tbl", kSentinel);
+  const test::ProcessResult refused = Cli({"image", File("photo.jpg"), out});
+  EXPECT_EQ(refused.status, 1);
+  for (const char* says : {"480 x 240", "--fit stretch", "--fit contain", "--fit cover"})
+    EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFileBytes(out), kSentinel);
+}
+
+TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
+  const Bytes png =
+      test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int x, int y) {
+                     return Rgba{static_cast<std::uint8_t>(x * y), 0, 0, 255};
+                   }));
+  struct Case {
+    const char* name;
+    Bytes file;  // empty: no file at all
+    const char* says;
+  };
+  const Case cases[] = {
+      {"huge.png", test::PngHeaderOnly(20000, 20000),
+       "20000 x 20000 pixels; at most 16384 x 16384"},
+      {"heavy.png", test::PngHeaderOnly(10000, 10000), "at most 256 MiB"},
+      {"cut.png", Bytes(png.begin(), png.begin() + 200), "damaged"},
+      {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF, TGA or BMP"},
+      {"missing.png", Bytes{}, "missing.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = c.file.empty() ? File(c.name) : Put(c.name, c.file);
+    const std::string out = Put("out.tbl", kSentinel);
+    const test::ProcessResult run = Cli({"image", "--fit", "contain", in, out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  }
+}
+
+// 200 pictures in one call, number 137 damaged: 199 tables, one report.
+TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
+  std::filesystem::create_directory(File("tables"));
+  std::vector<std::string> args = {"image", "--out-dir", File("tables")};
+  for (int i = 0; i < 200; ++i) {
+    const std::uint8_t shade = static_cast<std::uint8_t>(i);
+    Bytes png =
+        test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [&](int x, int) {
+                       return Rgba{shade, static_cast<std::uint8_t>(x), 7, 255};
+                     }));
+    if (i == 137) png.resize(100);
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.png", i);
+    args.push_back(Put(name, png));
+  }
+  const test::ProcessResult run = Cli(args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("p137.png"), std::string::npos) << run.err;
+  int written = 0;
+  for (int i = 0; i < 200; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tables/p%03d.tbl", i);
+    if (!test::FileExists(File(name))) continue;
+    ++written;
+    const Bytes table = ReadFileBytes(File(name));
+    ASSERT_EQ(table.size(), kPlanarImageSize) << name;
+    EXPECT_EQ(PixelOf(table, 5, 9), (Colour{i, 5, 7})) << name;
+  }
+  EXPECT_EQ(written, 199);
+  EXPECT_FALSE(test::FileExists(File("tables/p137.tbl")));
+}
+
+TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
+  std::filesystem::create_directory(File("out"));
+  std::filesystem::create_directory(File("other"));
+  test::BitmapLayout eightBit;
+  eightBit.bitCount = 8;
+  const std::string good = Put("good.bmp", test::MakeBitmapFile());
+  const std::string warned = Put("warned.bmp", test::MakeBitmapFile(eightBit));
+  const std::string twin = Put("other/good.bmp", test::MakeBitmapFile());
+  struct Case {
+    std::vector<std::string> inputs;
+    int status;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {{good}, 0, {"good"}},
+      {{good, warned}, 2, {"good", "warned"}},
+      {{warned, File("absent.bmp"), good}, 1, {"warned", "good"}},
+      {{good, twin}, 1, {"good"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs.size());
+    std::filesystem::remove_all(File("out"));
+    std::filesystem::create_directory(File("out"));
+    std::vector<std::string> args = {"bmp", "--out-dir", File("out")};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(File("out"))) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, c.written.size());
+    for (const std::string& name : c.written) {
+      const Bytes table = ReadFileBytes(File("out/" + name + ".tbl"));
+      EXPECT_EQ(table.size(), kPlanarImageSize) << name;
+    }
+  }
+  EXPECT_TRUE(ReadFileBytes(File("out/good.tbl")) == BmpOf(good));
+  const test::ProcessResult noFolder = Cli({"bmp", "--out-dir", File("nowhere"), good});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_NE(noFolder.err.find("is not a folder"), std::string::npos) << noFolder.err;
+}
+
+TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
+  const Bytes table = BmpOf(Put("in.bmp", test::MakeBitmapFile()));
+  const std::string tbl = Put("in.tbl", table);
+  for (const char* name : {"look.png", "LOOK.PNG"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Cli({"preview", tbl, File(name)}).status, 0);
+    const Bytes png = ReadFileBytes(File(name));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // Back through image: the same table, so the PNG holds the same pixels.
+    ASSERT_EQ(Cli({"image", File(name), File("back.tbl")}).status, 0);
+    EXPECT_TRUE(ReadFileBytes(File("back.tbl")) == table);
+  }
+  ASSERT_EQ(Cli({"preview", tbl, File("look.bmp")}).status, 0);
+  EXPECT_EQ(ReadFileBytes(File("look.bmp"))[0], 'B');
+}
+
+}  // namespace
+}  // namespace kestrum
