@@ -1,6 +1,6 @@
 // Whole rows at a time: each plane of a line is a strided gather from the
-// row's 960 bytes, which the compiler turns into vector shuffles (this file is
-// built with the vectoriser's full cost model, see CMakeLists.txt).
+// row's 960 bytes, with no branch and no dependence between the bytes, so a
+// compiler targeting a processor with a byte shuffle can vectorise it.
 #include "generation/bmp_rows.h"
 
 namespace kestrum {
