@@ -78,10 +78,9 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
   BmpConversion conversion;
   const auto notice = [&reporter] { reporter.Report(MessageKind::kNotice, "End of file"); };
   try {
-    conversion =
-        fromStdin
-            ? ConvertBitmapStream(BinaryStandardInput(), *planes, fileHeader, infoHeader, notice)
-            : ConvertBitmap(options.bitmap, *planes, fileHeader, infoHeader, notice);
+    conversion = fromStdin ? ConvertBitmapStream(BinaryStandardInput(), *planes, fileHeader,
+                                                 infoHeader, notice)
+                           : ConvertBitmap(options.bitmap, *planes, fileHeader, infoHeader, notice);
   } catch (const std::bad_alloc&) {
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   }

@@ -145,12 +145,9 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
   return result;
 }
 
-BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes,
-                                  BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
+BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+                                  BmpInfoHeader& infoHeader,
                                   const std::function<void()>& endOfFileNotice) {
-  // Unbuffered: the headers take one read and the pixel data another, straight
-  // into the buffer.
-  std::setvbuf(stream, nullptr, _IONBF, 0);
   BitmapBytes bitmap;
   std::uint8_t headers[kBmpHeadersSize];
   bitmap.headers = headers;
@@ -203,6 +200,9 @@ BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFil
     result.openErrno = errno;
     return result;
   }
+  // Unbuffered: one read for the headers, a seek, and one read of the pixel
+  // data straight into their buffer.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   return ConvertBitmapStream(file.get(), planes, fileHeader, infoHeader, endOfFileNotice);
 }
 
@@ -224,7 +224,8 @@ std::string BmpRefusalText(BmpRefusal refusal, std::size_t headerBytes, const Bm
     case BmpRefusal::kNone:
       return {};
     case BmpRefusal::kTooShort:
-      return lead + "it holds only " + Count(static_cast<std::int64_t>(headerBytes), "byte", "bytes") +
+      return lead + "it holds only " +
+             Count(static_cast<std::int64_t>(headerBytes), "byte", "bytes") +
              ", too few for the 54 bytes of its headers.";
     case BmpRefusal::kWidth:
       return lead + "it is " + Count(BmpWidth(info), "pixel", "pixels") + " wide" + need;

@@ -47,7 +47,7 @@ struct BitmapBytes {
   const std::uint8_t* headers = nullptr;
   std::size_t headerBytes = 0;  // at most 54
   const std::uint8_t* pixels = nullptr;
-  std::size_t pixelBytes = 0;  // at most 245,760
+  std::size_t pixelBytes = 0;                        // at most 245,760
   FileErrorCause readError = FileErrorCause::kNone;  // a read failed before these were complete
 };
 
@@ -88,8 +88,8 @@ BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFil
 
 // The same for a stream that is already open for binary reading (standard
 // input), read from where it stands.
-BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes,
-                                  BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
+BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+                                  BmpInfoHeader& infoHeader,
                                   const std::function<void()>& endOfFileNotice);
 
 // A text for the user that names the file (absolute path) and what the header

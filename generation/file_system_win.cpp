@@ -1,8 +1,8 @@
 // Win32 output files: CreateFileA with no sharing and CREATE_ALWAYS, one
 // WriteFile of the whole buffer, CloseHandle.
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -60,7 +60,8 @@ TEST_F(BmpCommandTest, AFolderAsTheBitmapOrTheOutputIsABadPath) {
 
   const test::ProcessResult asBitmap = Cli({"bmp", folder, out});
   EXPECT_EQ(asBitmap.status, 1);
-  EXPECT_TRUE(Contains(asBitmap.err, Absolute(folder) + " contains an invalid path.")) << asBitmap.err;
+  EXPECT_TRUE(Contains(asBitmap.err, Absolute(folder) + " contains an invalid path."))
+      << asBitmap.err;
   EXPECT_FALSE(Contains(asBitmap.err, "0 bytes")) << asBitmap.err;
   EXPECT_FALSE(test::FileExists(out));
 
@@ -104,9 +105,9 @@ TEST_F(BmpCommandTest, AShortBitmapFromAFifoIsReadOnce) {
   WriteFileBytes(dir_.File("in.bmp"), test::MakeBitmapFile(layout));
   // A second open of the FIFO would wait for a writer that never comes; the
   // timeout turns that into exit status 124.
-  const test::ProcessResult r = Shell(
-      dir_.path(), "mkfifo pipe.bmp && { cat in.bmp > pipe.bmp & } && "
-                   "timeout 30 \"$CLI\" bmp pipe.bmp out.tbl");
+  const test::ProcessResult r = Shell(dir_.path(),
+                                      "mkfifo pipe.bmp && { cat in.bmp > pipe.bmp & } && "
+                                      "timeout 30 \"$CLI\" bmp pipe.bmp out.tbl");
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_TRUE(Contains(r.err, "End of file")) << r.err;
   EXPECT_TRUE(Contains(r.err, "expected 245760 bytes, found 1000;")) << r.err;
@@ -119,7 +120,8 @@ TEST_F(BmpCommandTest, StandardInputIsNamedAsSuch) {
   WriteFileBytes(dir_.File("wide.bmp"), test::MakeBitmapFile(wide));
   const test::ProcessResult r = Shell(dir_.path(), "\"$CLI\" bmp - out.tbl < wide.bmp");
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Contains(r.err, "standard input cannot be converted: it is 640 pixels wide")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "standard input cannot be converted: it is 640 pixels wide"))
+      << r.err;
   EXPECT_FALSE(test::FileExists(dir_.File("out.tbl")));
 }
 
@@ -128,8 +130,9 @@ TEST_F(BmpCommandTest, StandardInputIsNamedAsSuch) {
 TEST_F(BmpCommandTest, AFailedReadIsReportedAndNothingIsWritten) {
   WriteFileBytes(dir_.File("in.bmp"), test::MakeBitmapFile());
   const test::ProcessResult r =
-      Shell(dir_.path(), "exec strace -qq -o /dev/null -P in.bmp -e trace=read "
-                         "-e inject=read:error=EIO:when=2 \"$CLI\" bmp in.bmp out.tbl");
+      Shell(dir_.path(),
+            "exec strace -qq -o /dev/null -P in.bmp -e trace=read "
+            "-e inject=read:error=EIO:when=2 \"$CLI\" bmp in.bmp out.tbl");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_TRUE(Contains(r.err, "A hardware I/O error was reported while accessing " +
                                   Absolute(dir_.File("in.bmp")) + "."))

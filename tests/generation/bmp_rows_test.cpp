@@ -42,9 +42,10 @@ std::vector<Case> Cases() {
   extra.pixelBytes = kPlanarImageSize + 777;
   cases.push_back({"extra bytes", MakeBitmapFile(extra)});
   // Cut points at and inside pixels, rows and the last row.
-  for (std::size_t pixelBytes : {0u, 1u, 2u, 3u, 4u, 5u, 959u, 960u, 961u, 962u, 963u, 1919u,
-                                 96000u, 96001u, 96002u, 122880u, 244799u, 244800u, 244801u,
-                                 245757u, 245758u, 245759u})
+  for (std::size_t pixelBytes :
+       {0u,      1u,      2u,      3u,      4u,      5u,     959u,   960u,
+        961u,    962u,    963u,    1919u,   96000u,  96001u, 96002u, 122880u,
+        244799u, 244800u, 244801u, 245757u, 245758u, 245759u})
     cases.push_back({"cut at " + std::to_string(pixelBytes), Cut(full, 54 + pixelBytes)});
   // Pixel data starting inside the headers, at them, and behind a colour table.
   for (std::uint32_t offBits : {0u, 1u, 13u, 14u, 30u, 53u, 54u, 138u, 1078u}) {

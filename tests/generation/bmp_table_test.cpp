@@ -15,7 +15,6 @@
 #endif
 
 #include "generation/file_system.h"
-
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
