@@ -31,8 +31,6 @@ struct State {
   kestrum::test::ReferenceConversion reference;
   kestrum::PlanarImage fast;
   kestrum::PlanarImage streamed;
-  std::vector<std::uint8_t> portable = std::vector<std::uint8_t>(kestrum::kPlanarImageSize);
-  std::vector<std::uint8_t> ssse3 = std::vector<std::uint8_t>(kestrum::kPlanarImageSize);
 };
 
 State& Scratch() {
@@ -73,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The two row shuffles on whatever whole rows the input holds.
-  if (ShuffleRowsFunction ssse3 = ShuffleRowsSsse3()) {
-    const std::size_t rows = std::min<std::size_t>(size / kLineSize, kBmpHeight);
-    std::memset(s.portable.data(), 0x55, s.portable.size());
-    std::memset(s.ssse3.data(), 0x55, s.ssse3.size());
-    ShuffleRowsPortable(data, rows, s.portable.data());
-    ssse3(data, rows, s.ssse3.data());
-    ExpectSameImage(s.ssse3.data(), s.portable.data(), "SSSE3 shuffle differs");
+  if (ShuffleRowFunction ssse3 = ShuffleRowSsse3()) {
+    for (std::size_t at = 0; at + kLineSize <= size; at += kLineSize) {
+      std::uint8_t portableLine[kLineSize], ssse3Line[kLineSize];
+      ShuffleRowPortable(data + at, portableLine);
+      ssse3(data + at, ssse3Line);
+      if (std::memcmp(portableLine, ssse3Line, kLineSize) != 0) Fail("SSSE3 shuffle differs", at);
+    }
   }
   return 0;
 }

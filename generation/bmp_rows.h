@@ -1,5 +1,5 @@
-// The hot loop of the bitmap conversion: whole file rows of 320 three-byte
-// pixels into their planar lines, with no branch per byte.
+// The hot loop of the bitmap conversion: one file row of 320 three-byte
+// pixels into its planar line, with no branch per byte.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +9,14 @@
 
 namespace kestrum {
 
-// Converts file rows 0 to rows - 1 from pixels (960 bytes each, one after
-// the other) into their lines of the planar image.
-void ShuffleRows(const std::uint8_t* pixels, std::size_t rows, PlanarImage& planes);
+// Converts one file row (960 bytes) into one line of the planar image (three
+// 320-byte planes). The two must not overlap.
+void ShuffleRow(const std::uint8_t* row, std::uint8_t* line);
 
-// The portable loop, which the compiler vectorises, and the SSSE3 one, which
-// runs only where the processor has it (null where the build has no such
-// path). ShuffleRows picks one once.
-using ShuffleRowsFunction = void (*)(const std::uint8_t* pixels, std::size_t rows,
-                                     std::uint8_t* planes);
-void ShuffleRowsPortable(const std::uint8_t* pixels, std::size_t rows, std::uint8_t* planes);
-ShuffleRowsFunction ShuffleRowsSsse3();  // null when the processor lacks SSSE3
+// The portable loop, and the SSSE3 one, which runs only where the processor
+// has it. ShuffleRow picks one once.
+using ShuffleRowFunction = void (*)(const std::uint8_t* row, std::uint8_t* line);
+void ShuffleRowPortable(const std::uint8_t* row, std::uint8_t* line);
+ShuffleRowFunction ShuffleRowSsse3();  // null when the processor or the build lacks SSSE3
 
 }  // namespace kestrum

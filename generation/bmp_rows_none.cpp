@@ -3,7 +3,7 @@
 
 namespace kestrum {
 
-ShuffleRowsFunction ShuffleRowsSsse3() {
+ShuffleRowFunction ShuffleRowSsse3() {
   return nullptr;
 }
 

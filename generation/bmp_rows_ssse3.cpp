@@ -1,5 +1,5 @@
 // The row shuffle with SSSE3's byte shuffle (pshufb): 16 pixels, 48 bytes in
-// three loads, become 16 bytes of each plane. Built with -mssse3 and run only
+// three loads, become 16 bytes of each plane, 20 times a row. Built with -mssse3 and run only
 // where the processor reports SSSE3.
 #include <tmmintrin.h>
 
@@ -36,32 +36,28 @@ __m128i LoadMask(std::size_t s, std::size_t v) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[s][v].data()));
 }
 
-void Shuffle(const std::uint8_t* pixels, std::size_t rows, std::uint8_t* planes) {
+void Shuffle(const std::uint8_t* row, std::uint8_t* line) {
   const std::size_t planeOf[3] = {kBluePlane, kGreenPlane, kRedPlane};
   __m128i masks[3][3];
   for (std::size_t s = 0; s < 3; ++s)
     for (std::size_t v = 0; v < 3; ++v) masks[s][v] = LoadMask(s, v);
-  for (std::size_t r = 0; r < rows; ++r) {
-    const std::uint8_t* row = pixels + kLineSize * r;
-    std::uint8_t* line = planes + kLineSize * (kBmpHeight - 1 - r);
-    for (std::size_t c = 0; c < kPlaneSize; c += kBlockPixels) {
-      const std::uint8_t* block = row + 3 * c;
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 32));
-      for (std::size_t s = 0; s < 3; ++s) {
-        const __m128i plane = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(a, masks[s][0]), _mm_shuffle_epi8(b, masks[s][1])),
-            _mm_shuffle_epi8(d, masks[s][2]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + planeOf[s] + c), plane);
-      }
+  for (std::size_t c = 0; c < kPlaneSize; c += kBlockPixels) {
+    const std::uint8_t* block = row + 3 * c;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 32));
+    for (std::size_t s = 0; s < 3; ++s) {
+      const __m128i plane = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(a, masks[s][0]), _mm_shuffle_epi8(b, masks[s][1])),
+          _mm_shuffle_epi8(d, masks[s][2]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + planeOf[s] + c), plane);
     }
   }
 }
 
 }  // namespace
 
-ShuffleRowsFunction ShuffleRowsSsse3() {
+ShuffleRowFunction ShuffleRowSsse3() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") ? Shuffle : nullptr;
 }

@@ -98,8 +98,6 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
                                  BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                                  const std::function<void()>& endOfFileNotice) {
   BmpConversion result;
-  planes.fill(kBackgroundByte);
-
   // A short file leaves zeros, never the headers of an earlier bitmap.
   fileHeader.fill(0);
   infoHeader.fill(0);
@@ -113,12 +111,14 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
   result.headerBytes = headerBytes;
 
   if (bitmap.readError != FileErrorCause::kNone) {
+    planes.fill(kBackgroundByte);
     result.outcome = BmpOutcome::kReadError;
     result.readError = bitmap.readError;
     return result;
   }
   result.refusal = CheckBmpHeaders(headerBytes, infoHeader);
   if (result.refusal != BmpRefusal::kNone) {
+    planes.fill(kBackgroundByte);
     result.outcome = BmpOutcome::kRefused;
     return result;
   }
@@ -127,17 +127,40 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
   result.pixelBytes = available;
   const std::size_t wholePixels = available / kBytesPerPixel;
   const std::size_t wholeRows = wholePixels / kBmpWidth;
-  ShuffleRows(bitmap.pixels, wholeRows, planes);
-  for (std::size_t pixel = wholeRows * kBmpWidth; pixel < wholePixels; ++pixel)
-    StorePixel(bitmap.pixels + kBytesPerPixel * pixel, pixel, planes);
+  // The pixel data may lie in the planar image itself. The bytes of a partial
+  // last row go aside first; then file rows r and 255 - r, whose lines are
+  // each other's places, are taken out together and shuffled back.
+  std::uint8_t tail[kLineSize];
+  const std::size_t tailBytes = available - wholeRows * kLineSize;
+  if (tailBytes > 0)
+    std::copy(bitmap.pixels + wholeRows * kLineSize, bitmap.pixels + available, tail);
+  for (std::size_t low = 0; low < kBmpHeight / 2; ++low) {
+    const std::size_t high = kBmpHeight - 1 - low;
+    std::uint8_t rows[2][kLineSize];
+    const std::size_t fileRow[2] = {low, high};
+    for (int i = 0; i < 2; ++i)
+      if (fileRow[i] < wholeRows)
+        std::copy(bitmap.pixels + kLineSize * fileRow[i],
+                  bitmap.pixels + kLineSize * (fileRow[i] + 1), rows[i]);
+    for (int i = 0; i < 2; ++i) {
+      std::uint8_t* line = planes.data() + kLineSize * (kBmpHeight - 1 - fileRow[i]);
+      if (fileRow[i] < wholeRows)
+        ShuffleRow(rows[i], line);
+      else
+        std::fill(line, line + kLineSize, kBackgroundByte);
+    }
+  }
   if (wholePixels == kPixels) return result;
 
+  const std::size_t firstInTail = wholeRows * kBmpWidth;
+  for (std::size_t pixel = firstInTail; pixel < wholePixels; ++pixel)
+    StorePixel(tail + kBytesPerPixel * (pixel - firstInTail), pixel, planes);
   // The pixel in which the data end: what was there, then 0xFF for each read
   // that found no data.
   std::uint8_t last[kBytesPerPixel];
   for (std::size_t b = 0; b < kBytesPerPixel; ++b) {
-    const std::size_t at = kBytesPerPixel * wholePixels + b;
-    last[b] = at < available ? bitmap.pixels[at] : kEndOfFileByte;
+    const std::size_t at = kBytesPerPixel * (wholePixels - firstInTail) + b;
+    last[b] = at < tailBytes ? tail[at] : kEndOfFileByte;
   }
   StorePixel(last, wholePixels, planes);
   if (endOfFileNotice) endOfFileNotice();
@@ -156,11 +179,11 @@ BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFil
   BmpInfoHeader info{};
   if (bitmap.headerBytes == kBmpHeadersSize)
     std::copy(headers + kBmpFileHeaderSize, headers + kBmpHeadersSize, info.begin());
-  std::unique_ptr<std::uint8_t[]> pixels;
   if (bitmap.readError == FileErrorCause::kNone &&
       CheckBmpHeaders(bitmap.headerBytes, info) == BmpRefusal::kNone) {
-    pixels.reset(new std::uint8_t[kPlanarImageSize]);
-    bitmap.pixels = pixels.get();
+    // The pixel data go straight into the planar image, converted in place.
+    std::uint8_t* const pixels = planes.data();
+    bitmap.pixels = pixels;
     // Pixel data that begin inside the headers are in hand already; the
     // stream stands at byte 54 then.
     const std::uint32_t offBits = LoadLE32(headers + kBfOffBits);
@@ -168,16 +191,16 @@ BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFil
     bool reached = true;
     if (offBits < kBmpHeadersSize) {
       have = kBmpHeadersSize - offBits;
-      std::copy(headers + offBits, headers + kBmpHeadersSize, pixels.get());
+      std::copy(headers + offBits, headers + kBmpHeadersSize, pixels);
     } else if (StreamCanSeek(stream)) {
       reached = SeekStreamTo(stream, offBits);
       if (!reached) bitmap.readError = FileErrorCause::kBadSeek;
     } else {
-      reached = SkipByReading(stream, offBits - kBmpHeadersSize, pixels.get(), kPlanarImageSize,
+      reached = SkipByReading(stream, offBits - kBmpHeadersSize, pixels, kPlanarImageSize,
                               &bitmap.readError);
     }
     if (reached)
-      have += ReadUpTo(stream, pixels.get() + have, kPlanarImageSize - have, &bitmap.readError);
+      have += ReadUpTo(stream, pixels + have, kPlanarImageSize - have, &bitmap.readError);
     bitmap.pixelBytes = have;
   }
   return ConvertBitmapBytes(bitmap, planes, fileHeader, infoHeader, endOfFileNotice);

@@ -42,7 +42,8 @@ struct BmpConversion {
 };
 
 // A bitmap as the conversion takes it: the file's first bytes, and the pixel
-// data from bfOffBits on, each cut to what the conversion can use.
+// data from bfOffBits on, each cut to what the conversion can use. The pixel
+// data may lie at the start of the planar image that receives them.
 struct BitmapBytes {
   const std::uint8_t* headers = nullptr;
   std::size_t headerBytes = 0;  // at most 54
@@ -71,9 +72,9 @@ inline std::uint32_t BmpCompression(const BmpInfoHeader& h) {
 // The header check: what makes a bitmap unusable, or kNone.
 BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info);
 
-// Fills the planar image with the background, then converts the bitmap's
-// bytes into it. The headers receive its first 54 bytes (zero where there are
-// fewer). endOfFileNotice runs when the pixel data end early.
+// Converts the bitmap's bytes into the planar image; every byte the
+// conversion does not reach holds the background. The headers receive its first 54 bytes (zero
+// where there are fewer). endOfFileNotice runs when the pixel data end early.
 BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
                                  BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                                  const std::function<void()>& endOfFileNotice);

@@ -113,27 +113,44 @@ TEST(FastConversion, CountsThePixelBytesItFound) {
   }
 }
 
+// The conversion of pixel data that already lie in the planar image, as the
+// reader leaves them there.
+TEST(FastConversion, ConvertsInPlaceAsFromElsewhere) {
+  auto reference = std::make_unique<test::ReferenceConversion>();
+  auto planes = std::make_unique<PlanarImage>();
+  BmpFileHeader fileHeader;
+  BmpInfoHeader infoHeader;
+  for (const Case& c : Cases()) {
+    test::ConvertByteAtATime(c.file.data(), c.file.size(), reference.get());
+    BitmapBytes bytes = BitmapBytesOfFile(c.file.data(), c.file.size());
+    planes->fill(0);
+    std::copy(bytes.pixels, bytes.pixels + bytes.pixelBytes, planes->begin());
+    bytes.pixels = planes->data();
+    int notices = 0;
+    const BmpConversion inPlace =
+        ConvertBitmapBytes(bytes, *planes, fileHeader, infoHeader, [&] { ++notices; });
+    EXPECT_EQ(inPlace.outcome, reference->outcome) << c.name;
+    EXPECT_EQ(notices, reference->notices) << c.name;
+    for (std::size_t i = 0; i < planes->size(); ++i)
+      ASSERT_EQ((*planes)[i], reference->planes[i]) << c.name << " at " << i;
+  }
+}
+
 // Random rows, so that no plane byte can come from the wrong place unseen.
-TEST(RowShuffle, PortableAndSsse3AgreeWithTheLayout) {
+TEST(RowShuffle, PortableAndSsse3FollowTheLayout) {
   std::mt19937 random(12);
-  std::vector<std::uint8_t> pixels(kPlanarImageSize);
-  for (std::uint8_t& b : pixels) b = static_cast<std::uint8_t>(random());
-  std::vector<ShuffleRowsFunction> shuffles = {ShuffleRowsPortable};
-  if (ShuffleRowsFunction ssse3 = ShuffleRowsSsse3()) shuffles.push_back(ssse3);
-  for (std::size_t rows : {1u, 2u, 255u, 256u}) {
-    for (ShuffleRowsFunction shuffle : shuffles) {
-      std::vector<std::uint8_t> planes(kPlanarImageSize, kBackgroundByte);
-      shuffle(pixels.data(), rows, planes.data());
-      for (int row = 0; row < kBmpHeight; ++row)
-        for (int column = 0; column < kBmpWidth; ++column)
-          for (std::size_t b = 0; b < 3; ++b) {
-            const std::size_t stored = 960u * row + 3u * column + b;
-            const std::uint8_t want =
-                static_cast<std::size_t>(row) < rows ? pixels[stored] : kBackgroundByte;
-            ASSERT_EQ(planes[PlanarOffset(row, column, kStoredBytePlanes[b])], want)
-                << rows << " rows, row " << row << " column " << column << " byte " << b
-                << (shuffle == ShuffleRowsPortable ? " (portable)" : " (SSSE3)");
-          }
+  std::vector<ShuffleRowFunction> shuffles = {ShuffleRowPortable, ShuffleRow};
+  if (ShuffleRowFunction ssse3 = ShuffleRowSsse3()) shuffles.push_back(ssse3);
+  for (int trial = 0; trial < 20; ++trial) {
+    std::uint8_t row[kLineSize];
+    for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
+    for (std::size_t which = 0; which < shuffles.size(); ++which) {
+      std::uint8_t line[kLineSize] = {};
+      shuffles[which](row, line);
+      for (int column = 0; column < kBmpWidth; ++column)
+        for (std::size_t b = 0; b < 3; ++b)
+          ASSERT_EQ(line[kStoredBytePlanes[b] + column], row[3 * column + b])
+              << "shuffle " << which << ", column " << column << ", byte " << b;
     }
   }
 }
