@@ -36,22 +36,28 @@ __m128i LoadMask(std::size_t s, std::size_t v) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[s][v].data()));
 }
 
+// One plane's 16 bytes from the block's three vectors.
+inline __m128i Gather(__m128i a, __m128i b, __m128i d, __m128i ma, __m128i mb, __m128i md) {
+  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, ma), _mm_shuffle_epi8(b, mb)),
+                      _mm_shuffle_epi8(d, md));
+}
+
 void Shuffle(const std::uint8_t* row, std::uint8_t* line) {
-  const std::size_t planeOf[3] = {kBluePlane, kGreenPlane, kRedPlane};
-  __m128i masks[3][3];
-  for (std::size_t s = 0; s < 3; ++s)
-    for (std::size_t v = 0; v < 3; ++v) masks[s][v] = LoadMask(s, v);
+  // Nine masks and the three loads fit the sixteen registers of x86-64.
+  const __m128i first0 = LoadMask(0, 0), first1 = LoadMask(0, 1), first2 = LoadMask(0, 2);
+  const __m128i second0 = LoadMask(1, 0), second1 = LoadMask(1, 1), second2 = LoadMask(1, 2);
+  const __m128i third0 = LoadMask(2, 0), third1 = LoadMask(2, 1), third2 = LoadMask(2, 2);
   for (std::size_t c = 0; c < kPlaneSize; c += kBlockPixels) {
-    const std::uint8_t* block = row + 3 * c;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 32));
-    for (std::size_t s = 0; s < 3; ++s) {
-      const __m128i plane = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(a, masks[s][0]), _mm_shuffle_epi8(b, masks[s][1])),
-          _mm_shuffle_epi8(d, masks[s][2]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + planeOf[s] + c), plane);
-    }
+    const auto* block = reinterpret_cast<const __m128i*>(row + 3 * c);
+    const __m128i a = _mm_loadu_si128(block);
+    const __m128i b = _mm_loadu_si128(block + 1);
+    const __m128i d = _mm_loadu_si128(block + 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + kBluePlane + c),
+                     Gather(a, b, d, first0, first1, first2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + kGreenPlane + c),
+                     Gather(a, b, d, second0, second1, second2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + kRedPlane + c),
+                     Gather(a, b, d, third0, third1, third2));
   }
 }
 
