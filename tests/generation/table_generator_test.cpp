@@ -208,19 +208,21 @@ TEST_F(GenerateFileTest, AFolderAsTheBitmapIsABadPathAndNothingIsWritten) {
   EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
 }
 
-#ifndef _WIN32
 // A real failed read: the first bytes of the process's own memory file lie
-// in no mapping, and reading them gives EIO.
+// in no mapping, and reading them gives EIO (under Wine too, through Z:).
 TEST_F(GenerateFileTest, AFailedReadOfTheBitmapIsReportedAndNothingIsWritten) {
   const Bytes old = {7, 8};
   WriteFileBytes(gen_.m_DestFilePath, old);
+#ifdef _WIN32
+  gen_.m_BMPFilePath = "Z:\\proc\\self\\mem";
+#else
   gen_.m_BMPFilePath = "/proc/self/mem";
+#endif
   Generate(2, "", 0);
-  ExpectOneMessage(MessageKind::kNotice,
-                   "A hardware I/O error was reported while accessing /proc/self/mem.");
+  ExpectOneMessage(MessageKind::kNotice, "A hardware I/O error was reported while accessing " +
+                                             Absolute(gen_.m_BMPFilePath) + ".");
   EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
 }
-#endif
 
 TEST_F(GenerateFileTest, FailedOpensAreReportedAndTheOtherStepsStand) {
   std::filesystem::create_directory(dir_.File("folder"));
