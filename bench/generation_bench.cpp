@@ -82,7 +82,8 @@ void BM_MakeTable1(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeTable1);
 
-// The conversion alone: open, headers, 245,760 single-byte reads, close.
+// The conversion alone: open, the headers in one read, a seek, the pixel
+// data in another read, the row shuffle, close.
 void BM_ConvertBitmap(benchmark::State& state) {
   auto planes = std::make_unique<PlanarImage>();
   BmpFileHeader fileHeader;
@@ -148,4 +149,27 @@ BENCHMARK(BM_FloorRead)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace kestrum
 
-BENCHMARK_MAIN();
+// Random interleaving and repetitions unless the command line says otherwise:
+// on a shared machine one long run of each benchmark in turn measures the
+// neighbours' load as much as the code.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  const auto given = [&](const std::string& flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=12";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave);
+  if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
+  if (!given("--benchmark_report_aggregates_only")) args.insert(args.begin() + 1, aggregates);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

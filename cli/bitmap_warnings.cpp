@@ -38,11 +38,7 @@ std::vector<std::string> BitmapWarnings(const ConvertedBitmap& bitmap) {
   }
   if (bitmap.endedEarly) {
     const std::uint32_t offBits = BmpOffBits(bitmap.fileHeader);
-    std::string have = "fewer";
-    if (bitmap.fileLength >= 0) {
-      const std::int64_t data = bitmap.fileLength - static_cast<std::int64_t>(offBits);
-      have = std::to_string(data > 0 ? data : 0);
-    }
+    const std::string have = std::to_string(bitmap.pixelBytes);
     found.push_back(lead + "pixel data (from byte " + std::to_string(offBits) +
                     ", bfOffBits): expected " + std::to_string(kPlanarImageSize) +
                     " bytes, found " + have +

@@ -3,6 +3,7 @@
 // found, and how to mend the bitmap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ struct ConvertedBitmap {
   std::string name;  // the bitmap as messages name it
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};
-  bool endedEarly = false;       // the conversion met the end of the pixel data
-  std::int64_t fileLength = -1;  // -1 when it could not be learnt
+  bool endedEarly = false;     // the conversion met the end of the pixel data
+  std::size_t pixelBytes = 0;  // the pixel bytes the bitmap held from bfOffBits on
 };
 
 // One text per finding, in the order of the fields in the file.

@@ -19,6 +19,7 @@ namespace kestrum::cli {
 
 namespace {
 
+
 int Fail(Reporter& reporter, MessageKind kind, const std::string& text) {
   reporter.Report(kind, "error: " + text);
   return kExitError;
@@ -93,32 +94,39 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
   std::string sameFile;
   if (IsOut(files, options.bitmap, "BITMAP", options.out, &sameFile))
     return Fail(reporter, MessageKind::kNotice, sameFile);
-  CTableGenerator gen(files, reporter);
-  gen.m_TableSelected = 2;
-  gen.m_BMPFilePath = options.bitmap;
+  // One open and one bounded read: everything the messages need comes from it.
+  const bool fromStdin = options.bitmap == kStdStreamArg;
+  std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
+  if (!planes) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
+  BmpFileHeader fileHeader{};
+  BmpInfoHeader infoHeader{};
   BmpConversion conversion;
+  const auto notice = [&reporter] { reporter.Report(MessageKind::kNotice, "End of file"); };
   try {
-    conversion = gen.MakeBmpTable();  // the core shows "End of file" itself
+    conversion = fromStdin ? ConvertBitmapStream(BinaryStandardInput(), *planes, fileHeader,
+                                                 infoHeader, notice)
+                           : ConvertBitmap(options.bitmap, *planes, fileHeader, infoHeader, notice);
   } catch (const std::bad_alloc&) {
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   }
 
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
-  const std::string name = files.AbsolutePath(options.bitmap);
+  const std::string name = fromStdin ? kStdinName : files.AbsolutePath(options.bitmap);
   if (conversion.outcome == BmpOutcome::kNotOpened)
     return Fail(reporter, MessageKind::kFileError,
                 FileErrorText(files.WhyUnreadable(options.bitmap, conversion.openErrno), name));
+  if (conversion.outcome == BmpOutcome::kReadError)
+    return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.readError, name));
   if (conversion.outcome == BmpOutcome::kRefused)
-    return Fail(
-        reporter, MessageKind::kNotice,
-        BmpRefusalText(conversion.refusal, conversion.headerBytes, gen.m_BmpInfoHeader, name));
+    return Fail(reporter, MessageKind::kNotice,
+                BmpRefusalText(conversion.refusal, conversion.headerBytes, infoHeader, name));
 
   ConvertedBitmap bitmap;
   bitmap.name = name;
-  bitmap.fileHeader = gen.m_BmpFileHeader;
-  bitmap.infoHeader = gen.m_BmpInfoHeader;
+  bitmap.fileHeader = fileHeader;
+  bitmap.infoHeader = infoHeader;
   bitmap.endedEarly = conversion.outcome == BmpOutcome::kEndOfFile;
-  if (bitmap.endedEarly) bitmap.fileLength = FileLength(options.bitmap);
+  bitmap.pixelBytes = conversion.pixelBytes;
   const std::vector<std::string> warnings = BitmapWarnings(bitmap);
   const char* const level = options.strict ? "error: " : "warning: ";
   for (const std::string& text : warnings) reporter.Report(MessageKind::kNotice, level + text);
@@ -127,8 +135,7 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
                 "--strict makes these warnings errors; nothing was written.");
 
   std::string error;
-  if (!WriteWholeFile(files, options.out, gen.m_pBmpPlanes->data(), gen.m_pBmpPlanes->size(),
-                      &error))
+  if (!WriteWholeFile(files, options.out, planes->data(), planes->size(), &error))
     return Fail(reporter, MessageKind::kFileError, error);
   return warnings.empty() ? kExitSuccess : kExitWarning;
 }

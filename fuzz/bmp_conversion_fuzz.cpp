@@ -1,9 +1,8 @@
-// Fuzz target for the bitmap conversion: the input is the whole bitmap file.
-// Each run checks the planar image, the headers, the outcome and the notice
-// against a model of the conversion rules kept here on purpose: it shares no
-// constants or helpers with the product, so a slip in either one shows.
-#include <unistd.h>
-
+// Fuzz target for the bitmap conversion: the input is the whole bitmap file,
+// converted in memory. Each run checks the planar image, the headers, the
+// outcome, the pixel byte count and the notice against a model of the
+// conversion rules kept here on purpose: it shares no constants or helpers
+// with the product, so a slip in either one shows.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,17 +29,21 @@ std::uint32_t Le32(const std::uint8_t* p) {
 }
 
 struct Expected {
-  std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kImageBytes, 0x55);
+  std::uint8_t* image;  // kImageBytes, kept from run to run
   bool refused = true;
   bool notice = false;
+  std::uint64_t pixelBytes = 0;
 };
 
 // What the conversion must give for a file holding exactly these bytes.
-// Left out of the coverage feedback: it is the product's edges that should
-// steer the fuzzer, and the model runs twice as fast without the counters.
-__attribute__((no_sanitize("coverage"))) Expected Model(const std::uint8_t* file,
-                                                        std::size_t size) {
-  Expected e;
+// Left out of the coverage feedback and the sanitizers: it is the product's
+// edges that should steer the fuzzer, and the model runs several times as
+// fast without the counters and checks.
+__attribute__((no_sanitize("coverage", "address", "undefined"))) Expected Model(
+    const std::uint8_t* file, std::size_t size) {
+  static std::vector<std::uint8_t> image(kImageBytes);
+  Expected e{image.data()};
+  std::memset(e.image, 0x55, kImageBytes);
   if (size < kHeaderBytes) return e;  // too short to hold its headers
   const auto width = static_cast<std::int32_t>(Le32(file + 18));
   const auto height = static_cast<std::int32_t>(Le32(file + 22));
@@ -52,6 +55,7 @@ __attribute__((no_sanitize("coverage"))) Expected Model(const std::uint8_t* file
   // and the end is noticed after the third byte of the pixel that met it.
   const std::uint64_t start = Le32(file + 10);
   const std::uint64_t available = start < size ? size - start : 0;
+  e.pixelBytes = available < kImageBytes ? available : kImageBytes;
   for (std::uint64_t pixel = 0; pixel < kColumns * kRows; ++pixel) {
     const std::uint64_t row = pixel / kColumns;
     const std::uint64_t column = pixel % kColumns;
@@ -77,34 +81,6 @@ __attribute__((no_sanitize("coverage"))) Expected Model(const std::uint8_t* file
   std::abort();
 }
 
-std::string MakeScratchPath() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string base = dir && *dir ? dir : "/tmp";
-  return base + "/kestrum-fuzz-" + std::to_string(::getpid()) + ".bmp";
-}
-
-void RemoveScratch();
-
-// One scratch file per process, removed when the fuzzer exits normally.
-const std::string& ScratchPath() {
-  static const std::string path = MakeScratchPath();
-  // Registered after the path exists, so it runs before the path is destroyed.
-  static const bool registered = std::atexit(RemoveScratch) == 0;
-  (void)registered;
-  return path;
-}
-
-void RemoveScratch() {
-  std::remove(ScratchPath().c_str());
-}
-
-void WriteScratch(const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(ScratchPath().c_str(), "wb");
-  if (!f) Fail("cannot create the scratch bitmap");
-  if (size && std::fwrite(data, 1, size, f) != size) Fail("cannot write the scratch bitmap");
-  if (std::fclose(f) != 0) Fail("cannot close the scratch bitmap");
-}
-
 // Kept across runs on purpose: nothing of an earlier conversion may survive.
 kestrum::PlanarImage& Planes() {
   static auto planes = std::make_unique<kestrum::PlanarImage>();
@@ -114,18 +90,17 @@ kestrum::PlanarImage& Planes() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WriteScratch(data, size);
   kestrum::PlanarImage& planes = Planes();
   static kestrum::BmpFileHeader fileHeader;
   static kestrum::BmpInfoHeader infoHeader;
   int notices = 0;
-  const kestrum::BmpConversion result =
-      kestrum::ConvertBitmap(ScratchPath(), planes, fileHeader, infoHeader, [&] { ++notices; });
+  const kestrum::BmpConversion result = kestrum::ConvertBitmapBytes(
+      kestrum::BitmapBytesOfFile(data, size), planes, fileHeader, infoHeader, [&] { ++notices; });
 
   const Expected e = Model(data, size);
   if (planes.size() != kImageBytes) Fail("planar image of the wrong size");
   // One memcmp keeps the per-byte comparisons out of the coverage feedback.
-  if (std::memcmp(planes.data(), e.image.data(), kImageBytes) != 0) {
+  if (std::memcmp(planes.data(), e.image, kImageBytes) != 0) {
     std::size_t i = 0;
     while (planes[i] == e.image[i]) ++i;
     Fail("planar image differs from the model", i);
@@ -140,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((result.refusal != kestrum::BmpRefusal::kNone) != e.refused) Fail("refusal mismatch");
   if (result.headerBytes != (size < kHeaderBytes ? size : kHeaderBytes))
     Fail("header byte count differs");
+  if (!e.refused && result.pixelBytes != e.pixelBytes) Fail("pixel byte count differs");
 
   // The headers hold the file's first 54 bytes, zeros where the file ends.
   for (std::size_t i = 0; i < kHeaderBytes; ++i) {

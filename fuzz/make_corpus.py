@@ -108,6 +108,7 @@ def main():
         sys.exit('usage: make_corpus.py OUTDIR')
     outdir = sys.argv[1]
     write(outdir, 'bmp_conversion_fuzz', bmp_seeds(), BMP_DICT)
+    write(outdir, 'bmp_differential_fuzz', bmp_seeds(), BMP_DICT)
     write(outdir, 'profile_int_fuzz', profile_int_seeds(), PROFILE_INT_DICT)
     write(outdir, 'help_block_fuzz', help_block_seeds())
 

@@ -2,139 +2,278 @@
 // pixel's three stored bytes the first goes to the blue plane, the second to
 // the green plane and the third to the red plane (planes in the order green,
 // blue, red).
+//
+// The bytes come in one bounded read. Whole rows go through the row shuffle;
+// only the pixel where the data end follows the byte-at-a-time rules: a read
+// that finds no data stores 0xFF, and the end is noticed after the pixel's
+// third byte, so data of exactly 245,760 bytes convert without a notice.
 #include "generation/bmp_table.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <memory>
-#include <vector>
+
+#include "generation/bmp_header_fields.h"
+#include "generation/bmp_rows.h"
+#include "generation/file_system.h"
 
 namespace kestrum {
 
 namespace {
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kBmpWidth) * kBmpHeight;
+constexpr std::size_t kBytesPerPixel = 3;
+constexpr std::uint32_t kCoreInfoSize = 12;  // the old 12-byte information header
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Byte-at-a-time reads with the C library's getc semantics, served from a
-// large block buffer: Get returns EOF (-1) for a read that finds no data, and
-// AtEnd becomes true only once such a read has happened, never merely on
-// reaching the last byte.
-class ByteReader {
- public:
-  explicit ByteReader(std::FILE* f) : file_(f), buffer_(64 * 1024) {}
+void StorePixel(const std::uint8_t stored[3], std::size_t pixel, PlanarImage& planes) {
+  const int row = static_cast<int>(pixel / kBmpWidth);
+  const int column = static_cast<int>(pixel % kBmpWidth);
+  for (std::size_t b = 0; b < kBytesPerPixel; ++b)
+    planes[PlanarOffset(row, column, kStoredBytePlanes[b])] = stored[b];
+}
 
-  int Get() {
-    if (pos_ == length_) {
-      pos_ = 0;
-      length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-      if (length_ == 0) {
-        if (std::feof(file_)) atEnd_ = true;
-        return EOF;
-      }
-    }
-    return buffer_[pos_++];
+// Reads up to size bytes; fewer only at the end of the data or on a failure,
+// whose cause goes to *failure.
+std::size_t ReadUpTo(std::FILE* stream, std::uint8_t* into, std::size_t size,
+                     FileErrorCause* failure) {
+  errno = 0;
+  const std::size_t got = std::fread(into, 1, size, stream);
+  if (got < size && std::ferror(stream)) *failure = CauseOfReadFailure(stream, errno);
+  return got;
+}
+
+// Moves a stream that cannot seek forward by reading, using scratch for the
+// bytes passed over. Returns false at the end of the data or on a failure.
+bool SkipByReading(std::FILE* stream, std::uint64_t count, std::uint8_t* scratch,
+                   std::size_t scratchSize, FileErrorCause* failure) {
+  while (count > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, scratchSize));
+    const std::size_t got = ReadUpTo(stream, scratch, want, failure);
+    if (got < want) return false;
+    count -= got;
   }
-
-  bool AtEnd() const { return atEnd_; }
-
- private:
-  std::FILE* file_;
-  std::vector<unsigned char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t length_ = 0;
-  bool atEnd_ = false;
-};
-
-std::uint8_t LowByte(int c) {
-  return static_cast<std::uint8_t>(c & 0xFF);
+  return true;
 }
 
 }  // namespace
 
+BitmapBytes BitmapBytesOfFile(const std::uint8_t* file, std::size_t size) {
+  BitmapBytes bytes;
+  bytes.headers = file;
+  bytes.headerBytes = std::min(size, kBmpHeadersSize);
+  if (bytes.headerBytes == kBmpHeadersSize) {
+    const std::uint32_t offBits = LoadLE32(file + kBfOffBits);
+    if (offBits < size) {
+      bytes.pixels = file + offBits;
+      bytes.pixelBytes = std::min<std::size_t>(size - offBits, kPlanarImageSize);
+    }
+  }
+  return bytes;
+}
+
 BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info) {
   if (headerBytes < kBmpHeadersSize) return BmpRefusal::kTooShort;
-  if (BmpWidth(info) != kBmpWidth) return BmpRefusal::kWidth;
-  if (BmpHeight(info) == -kBmpHeight) return BmpRefusal::kTopDown;
-  if (BmpHeight(info) != kBmpHeight) return BmpRefusal::kHeight;
-  if (BmpCompression(info) != 0) return BmpRefusal::kCompression;
-  return BmpRefusal::kNone;
+  BmpRefusal found = BmpRefusal::kNone;
+  if (BmpWidth(info) != kBmpWidth)
+    found = BmpRefusal::kWidth;
+  else if (BmpHeight(info) == -kBmpHeight)
+    found = BmpRefusal::kTopDown;
+  else if (BmpHeight(info) != kBmpHeight)
+    found = BmpRefusal::kHeight;
+  else if (BmpCompression(info) != 0)
+    found = BmpRefusal::kCompression;
+  // The old header keeps width and height in 16 bits each, so the fields
+  // read at the usual places say nothing the user could mend.
+  if (found != BmpRefusal::kNone && BmpInfoSize(info) == kCoreInfoSize)
+    found = BmpRefusal::kCoreHeader;
+  return found;
+}
+
+BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
+                                 BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
+                                 const std::function<void()>& endOfFileNotice) {
+  BmpConversion result;
+  // A short file leaves zeros, never the headers of an earlier bitmap.
+  fileHeader.fill(0);
+  infoHeader.fill(0);
+  const std::size_t headerBytes = std::min(bitmap.headerBytes, kBmpHeadersSize);
+  for (std::size_t i = 0; i < headerBytes; ++i) {
+    if (i < kBmpFileHeaderSize)
+      fileHeader[i] = bitmap.headers[i];
+    else
+      infoHeader[i - kBmpFileHeaderSize] = bitmap.headers[i];
+  }
+  result.headerBytes = headerBytes;
+
+  if (bitmap.readError != FileErrorCause::kNone) {
+    planes.fill(kBackgroundByte);
+    result.outcome = BmpOutcome::kReadError;
+    result.readError = bitmap.readError;
+    return result;
+  }
+  result.refusal = CheckBmpHeaders(headerBytes, infoHeader);
+  if (result.refusal != BmpRefusal::kNone) {
+    planes.fill(kBackgroundByte);
+    result.outcome = BmpOutcome::kRefused;
+    return result;
+  }
+
+  const std::size_t available = std::min(bitmap.pixelBytes, kPlanarImageSize);
+  result.pixelBytes = available;
+  const std::size_t wholePixels = available / kBytesPerPixel;
+  const std::size_t wholeRows = wholePixels / kBmpWidth;
+  // The pixel data may lie in the planar image itself. The bytes of a partial
+  // last row go aside first; then file rows r and 255 - r, whose lines are
+  // each other's places, are taken out together and shuffled back.
+  std::uint8_t tail[kLineSize];
+  const std::size_t tailBytes = available - wholeRows * kLineSize;
+  if (tailBytes > 0)
+    std::copy(bitmap.pixels + wholeRows * kLineSize, bitmap.pixels + available, tail);
+  for (std::size_t low = 0; low < kBmpHeight / 2; ++low) {
+    const std::size_t high = kBmpHeight - 1 - low;
+    std::uint8_t rows[2][kLineSize];
+    const std::size_t fileRow[2] = {low, high};
+    for (int i = 0; i < 2; ++i)
+      if (fileRow[i] < wholeRows)
+        std::copy(bitmap.pixels + kLineSize * fileRow[i],
+                  bitmap.pixels + kLineSize * (fileRow[i] + 1), rows[i]);
+    for (int i = 0; i < 2; ++i) {
+      std::uint8_t* line = planes.data() + kLineSize * (kBmpHeight - 1 - fileRow[i]);
+      if (fileRow[i] < wholeRows)
+        ShuffleRow(rows[i], line);
+      else
+        std::fill(line, line + kLineSize, kBackgroundByte);
+    }
+  }
+  if (wholePixels == kPixels) return result;
+
+  const std::size_t firstInTail = wholeRows * kBmpWidth;
+  for (std::size_t pixel = firstInTail; pixel < wholePixels; ++pixel)
+    StorePixel(tail + kBytesPerPixel * (pixel - firstInTail), pixel, planes);
+  // The pixel in which the data end: what was there, then 0xFF for each read
+  // that found no data.
+  std::uint8_t last[kBytesPerPixel];
+  for (std::size_t b = 0; b < kBytesPerPixel; ++b) {
+    const std::size_t at = kBytesPerPixel * (wholePixels - firstInTail) + b;
+    last[b] = at < tailBytes ? tail[at] : kEndOfFileByte;
+  }
+  StorePixel(last, wholePixels, planes);
+  if (endOfFileNotice) endOfFileNotice();
+  result.outcome = BmpOutcome::kEndOfFile;
+  return result;
+}
+
+BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+                                  BmpInfoHeader& infoHeader,
+                                  const std::function<void()>& endOfFileNotice) {
+  BitmapBytes bitmap;
+  std::uint8_t headers[kBmpHeadersSize];
+  bitmap.headers = headers;
+  bitmap.headerBytes = ReadUpTo(stream, headers, sizeof headers, &bitmap.readError);
+
+  BmpInfoHeader info{};
+  if (bitmap.headerBytes == kBmpHeadersSize)
+    std::copy(headers + kBmpFileHeaderSize, headers + kBmpHeadersSize, info.begin());
+  if (bitmap.readError == FileErrorCause::kNone &&
+      CheckBmpHeaders(bitmap.headerBytes, info) == BmpRefusal::kNone) {
+    // The pixel data go straight into the planar image, converted in place.
+    std::uint8_t* const pixels = planes.data();
+    bitmap.pixels = pixels;
+    // Pixel data that begin inside the headers are in hand already; the
+    // stream stands at byte 54 then.
+    const std::uint32_t offBits = LoadLE32(headers + kBfOffBits);
+    std::size_t have = 0;
+    bool reached = true;
+    if (offBits < kBmpHeadersSize) {
+      have = kBmpHeadersSize - offBits;
+      std::copy(headers + offBits, headers + kBmpHeadersSize, pixels);
+    } else if (StreamCanSeek(stream)) {
+      reached = SeekStreamTo(stream, offBits);
+      if (!reached) bitmap.readError = FileErrorCause::kBadSeek;
+    } else {
+      reached = SkipByReading(stream, offBits - kBmpHeadersSize, pixels, kPlanarImageSize,
+                              &bitmap.readError);
+    }
+    if (reached)
+      have += ReadUpTo(stream, pixels + have, kPlanarImageSize - have, &bitmap.readError);
+    bitmap.pixelBytes = have;
+  }
+  return ConvertBitmapBytes(bitmap, planes, fileHeader, infoHeader, endOfFileNotice);
 }
 
 BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFileHeader& fileHeader,
                             BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice) {
-  BmpConversion result;
-  planes.fill(kBackgroundByte);
-
   errno = 0;
   FilePtr file(std::fopen(path.c_str(), "rb"));
+  // A folder opens for reading on POSIX; it is no bitmap, whatever it holds.
+  if (file && StreamIsFolder(file.get())) {
+    file.reset();
+    errno = EISDIR;
+  }
   if (!file) {
+    BmpConversion result;
+    planes.fill(kBackgroundByte);
     result.outcome = BmpOutcome::kNotOpened;
     result.openErrno = errno;
     return result;
   }
-
-  // A short file leaves zeros, never the headers of an earlier bitmap.
-  fileHeader.fill(0);
-  infoHeader.fill(0);
-  std::fseek(file.get(), 0, SEEK_SET);
-  result.headerBytes = std::fread(fileHeader.data(), 1, fileHeader.size(), file.get());
-  std::fseek(file.get(), static_cast<long>(kBmpFileHeaderSize), SEEK_SET);
-  result.headerBytes += std::fread(infoHeader.data(), 1, infoHeader.size(), file.get());
-
-  result.refusal = CheckBmpHeaders(result.headerBytes, infoHeader);
-  if (result.refusal != BmpRefusal::kNone) {
-    result.outcome = BmpOutcome::kRefused;
-    return result;
-  }
-
-  // An offset at or past the end makes the first pixel read find the end.
-  const std::uint32_t offBits = BmpOffBits(fileHeader);
-  if (offBits > static_cast<std::uint32_t>(LONG_MAX))
-    std::fseek(file.get(), 0, SEEK_END);
-  else
-    std::fseek(file.get(), static_cast<long>(offBits), SEEK_SET);
-
-  ByteReader reader(file.get());
-  for (int row = 0; row < kBmpHeight; ++row) {
-    for (int column = 0; column < kBmpWidth; ++column) {
-      for (std::size_t plane : kStoredBytePlanes)
-        planes[PlanarOffset(row, column, plane)] = LowByte(reader.Get());
-      // Once per pixel, after its third byte.
-      if (reader.AtEnd()) {
-        if (endOfFileNotice) endOfFileNotice();
-        result.outcome = BmpOutcome::kEndOfFile;
-        return result;
-      }
-    }
-  }
-  return result;
+  // Unbuffered: one read for the headers, a seek, and one read of the pixel
+  // data straight into their buffer.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  return ConvertBitmapStream(file.get(), planes, fileHeader, infoHeader, endOfFileNotice);
 }
+
+namespace {
+
+std::string Count(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
 
 std::string BmpRefusalText(BmpRefusal refusal, std::size_t headerBytes, const BmpInfoHeader& info,
                            const std::string& path) {
   const std::string name = path.empty() ? "an unnamed file" : path;
   const std::string lead = name + " cannot be converted: ";
   const std::string need = "; a BMP Table needs a 320 x 256 bitmap.";
+  const std::string resave = "re-save it as an uncompressed 24-bit bitmap";
   switch (refusal) {
     case BmpRefusal::kNone:
       return {};
     case BmpRefusal::kTooShort:
-      return lead + "it holds only " + std::to_string(headerBytes) +
-             " bytes, too few for the 54 bytes of its headers.";
+      return lead + "it holds only " +
+             Count(static_cast<std::int64_t>(headerBytes), "byte", "bytes") +
+             ", too few for the 54 bytes of its headers.";
     case BmpRefusal::kWidth:
-      return lead + "it is " + std::to_string(BmpWidth(info)) + " pixels wide" + need;
+      return lead + "it is " + Count(BmpWidth(info), "pixel", "pixels") + " wide" + need;
     case BmpRefusal::kHeight:
-      return lead + "it is " + std::to_string(BmpHeight(info)) + " pixels high" + need;
+      if (BmpHeight(info) < 0)
+        return lead + "it is stored top-down and " +
+               Count(-static_cast<std::int64_t>(BmpHeight(info)), "pixel", "pixels") + " high" +
+               need;
+      return lead + "it is " + Count(BmpHeight(info), "pixel", "pixels") + " high" + need;
     case BmpRefusal::kTopDown:
       return lead + "it is stored top-down (height -256); a BMP Table needs a bottom-up bitmap.";
-    case BmpRefusal::kCompression:
-      return lead + "it is compressed (compression " + std::to_string(BmpCompression(info)) +
-             "); a BMP Table needs an uncompressed bitmap.";
+    case BmpRefusal::kCompression: {
+      const std::uint32_t compression = BmpCompression(info);
+      const std::string kind =
+          compression == 3 ? ", colour bit fields, as pictures with transparency are often saved"
+                           : "";
+      return lead + "it is compressed (compression " + std::to_string(compression) + kind +
+             "); a BMP Table needs an uncompressed bitmap: " + resave + ".";
+    }
+    case BmpRefusal::kCoreHeader:
+      return lead + "its information header is " + std::to_string(BmpInfoSize(info)) +
+             " bytes long, an old kind of bitmap whose sizes this conversion cannot read; a BMP "
+             "Table needs a Windows 24-bit bitmap (40-byte information header or longer) of 320 x "
+             "256 pixels: " +
+             resave + ".";
   }
   return {};
 }

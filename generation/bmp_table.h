@@ -1,11 +1,15 @@
-// Conversion of a 320 x 256 bitmap file into the planar BMP Table image.
+// Conversion of a 320 x 256 bitmap into the planar BMP Table image: the
+// conversion of bytes already in memory, and the bounded reader that feeds it
+// from a file or a stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "generation/file_errors.h"
 #include "generation/table_layout.h"
 
 namespace kestrum {
@@ -15,16 +19,41 @@ enum class BmpOutcome {
   kNotOpened,  // the file could not be opened; the image is all background
   kRefused,    // the header check refused the file; the image is all background
   kEndOfFile,  // the pixel data ended early; the notice was given
+  kReadError,  // a read failed; the image is all background and must not be used
 };
 
-enum class BmpRefusal { kNone, kTooShort, kWidth, kHeight, kTopDown, kCompression };
+enum class BmpRefusal {
+  kNone,
+  kTooShort,
+  kWidth,
+  kHeight,
+  kTopDown,
+  kCompression,
+  kCoreHeader,  // a 12-byte information header, whose fields lie elsewhere
+};
 
 struct BmpConversion {
   BmpOutcome outcome = BmpOutcome::kConverted;
   BmpRefusal refusal = BmpRefusal::kNone;
   int openErrno = 0;            // errno of a failed open
   std::size_t headerBytes = 0;  // how many of the 54 header bytes the file held
+  std::size_t pixelBytes = 0;   // pixel bytes found from bfOffBits on, at most 245,760
+  FileErrorCause readError = FileErrorCause::kNone;  // the cause, for kReadError
 };
+
+// A bitmap as the conversion takes it: the file's first bytes, and the pixel
+// data from bfOffBits on, each cut to what the conversion can use. The pixel
+// data may lie at the start of the planar image that receives them.
+struct BitmapBytes {
+  const std::uint8_t* headers = nullptr;
+  std::size_t headerBytes = 0;  // at most 54
+  const std::uint8_t* pixels = nullptr;
+  std::size_t pixelBytes = 0;                        // at most 245,760
+  FileErrorCause readError = FileErrorCause::kNone;  // a read failed before these were complete
+};
+
+// The two parts of a whole bitmap file held in memory.
+BitmapBytes BitmapBytesOfFile(const std::uint8_t* file, std::size_t size);
 
 // Header fields, read little-endian from the raw headers.
 inline std::uint32_t BmpOffBits(const BmpFileHeader& h) {
@@ -43,13 +72,26 @@ inline std::uint32_t BmpCompression(const BmpInfoHeader& h) {
 // The header check: what makes a bitmap unusable, or kNone.
 BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info);
 
-// Fills the planar image with the background, then converts the bitmap at
-// path into it. The headers receive the file's first 54 bytes (zero where the
-// file is shorter). endOfFileNotice runs when the pixel data end early, before
-// the file is closed.
+// Converts the bitmap's bytes into the planar image; every byte the
+// conversion does not reach holds the background. The headers receive its first 54 bytes (zero
+// where there are fewer). endOfFileNotice runs when the pixel data end early.
+BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
+                                 BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
+                                 const std::function<void()>& endOfFileNotice);
+
+// The same for the bitmap at path, read with one open and a bounded read:
+// the headers, a seek to bfOffBits (or, where the file cannot seek, a skip by
+// reading) and at most 245,760 pixel bytes. The notice runs before the file
+// is closed.
 BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFileHeader& fileHeader,
                             BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice);
+
+// The same for a stream that is already open for binary reading (standard
+// input), read from where it stands.
+BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+                                  BmpInfoHeader& infoHeader,
+                                  const std::function<void()>& endOfFileNotice);
 
 // A text for the user that names the file (absolute path) and what the header
 // check found wrong.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -36,5 +37,18 @@ class FileSystem {
 
 // The platform's own file system (POSIX natively, Win32 on Windows).
 FileSystem& PlatformFileSystem();
+
+// What the bitmap reader needs of the platform's C library streams.
+// Whether the stream can seek: a file or a block device, not a pipe, a FIFO
+// or a terminal.
+bool StreamCanSeek(std::FILE* stream);
+// Seeks to an offset from the start of the file, 64 bits wide everywhere.
+bool SeekStreamTo(std::FILE* stream, std::uint64_t offset);
+// Whether the stream reads a folder (POSIX opens one for reading).
+bool StreamIsFolder(std::FILE* stream);
+// The cause of a failed read on the stream; err is the errno it left.
+FileErrorCause CauseOfReadFailure(std::FILE* stream, int err);
+// Standard input, switched to binary reading.
+std::FILE* BinaryStandardInput();
 
 }  // namespace kestrum

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "base/scoped_handle.h"
@@ -98,6 +99,29 @@ class PosixFileSystem : public FileSystem {
 FileSystem& PlatformFileSystem() {
   static PosixFileSystem files;
   return files;
+}
+
+bool StreamCanSeek(std::FILE* stream) {
+  struct stat st;
+  return ::fstat(::fileno(stream), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+}
+
+bool SeekStreamTo(std::FILE* stream, std::uint64_t offset) {
+  static_assert(sizeof(off_t) >= 8, "64-bit file offsets");
+  return ::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool StreamIsFolder(std::FILE* stream) {
+  struct stat st;
+  return ::fstat(::fileno(stream), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileErrorCause CauseOfReadFailure(std::FILE*, int err) {
+  return err != 0 ? CauseFromErrno(err) : FileErrorCause::kGeneric;
+}
+
+std::FILE* BinaryStandardInput() {
+  return stdin;  // no text mode to leave
 }
 
 }  // namespace kestrum

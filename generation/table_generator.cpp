@@ -45,6 +45,12 @@ bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
                      FileErrorText(cause, files_.AbsolutePath(m_BMPFilePath)));
     return false;
   }
+  // A failed read leaves no image worth writing, as a failed open does.
+  if (conversion.outcome == BmpOutcome::kReadError) {
+    reporter_.Report(MessageKind::kNotice,
+                     FileErrorText(conversion.readError, files_.AbsolutePath(m_BMPFilePath)));
+    return false;
+  }
   if (conversion.outcome == BmpOutcome::kRefused) {
     reporter_.Report(MessageKind::kNotice,
                      BmpRefusalText(conversion.refusal, conversion.headerBytes, m_BmpInfoHeader,

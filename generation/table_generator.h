@@ -54,8 +54,8 @@ class CTableGenerator {
   Reporter& reporter() { return reporter_; }
 
  private:
-  // For table kind 2, a bitmap that cannot be used is reported and nothing
-  // is written. Returns whether the output file is to be written.
+  // For table kind 2, a bitmap that cannot be opened, read or used is
+  // reported and nothing is written. Returns whether the output file is to be written.
   bool AcceptConversion(const BmpConversion& conversion);
   void WriteOutput(const std::uint8_t* data, std::size_t size);
 

@@ -5,8 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "generation/file_system.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -237,6 +245,149 @@ TEST(BmpRefusalText, NamesTheFileAndWhatIsWrong) {
   EXPECT_NE(BmpRefusalText(BmpRefusal::kCompression, 54, info, "/x/a.bmp").find("compression 2"),
             std::string::npos);
 }
+
+// The bounded reader in front of the conversion: offsets that need more than
+// a 32-bit seek, inputs that cannot seek, folders and failed reads.
+class BmpReaderTest : public BmpConversionTest {
+ protected:
+  // What the conversion of the same bytes held in memory gives.
+  PlanarImage InMemory(const Bytes& file) {
+    auto planes = std::make_unique<PlanarImage>();
+    BmpFileHeader fh;
+    BmpInfoHeader ih;
+    ConvertBitmapBytes(BitmapBytesOfFile(file.data(), file.size()), *planes, fh, ih, nullptr);
+    return *planes;
+  }
+};
+
+TEST_F(BmpReaderTest, OffsetsFromTwoGibibytesOnAreReadWhereTheyPoint) {
+  // Sparse files: the pixel data lie at 2^31 and just below 2^32.
+  for (std::uint64_t offBits : {0x80000000ull, 0xFFFC0000ull}) {
+    Bytes headers = MakeBitmapFile();
+    const Bytes pixels(headers.begin() + 54, headers.end());
+    headers.resize(54);
+    StoreLE32(&headers[kBfOffBits], static_cast<std::uint32_t>(offBits));
+    const std::string path = dir_.File("far.bmp");
+    test::WriteFileBytes(path, headers);
+    std::filesystem::resize_file(path, offBits);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(pixels.data(), 1, pixels.size(), f), pixels.size());
+    ASSERT_EQ(std::fclose(f), 0);
+
+    EXPECT_EQ(ConvertPath(path).outcome, BmpOutcome::kConverted) << offBits;
+    EXPECT_EQ(notices_, 0);
+    EXPECT_EQ(*planes_, InMemory(MakeBitmapFile())) << offBits;
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(BmpReaderTest, AFolderIsNoBitmap) {
+  const std::string folder = dir_.File("folder.bmp");
+  std::filesystem::create_directory(folder);
+  const BmpConversion result = ConvertPath(folder);
+  EXPECT_EQ(result.outcome, BmpOutcome::kNotOpened);
+  EXPECT_EQ(PlatformFileSystem().WhyUnreadable(folder, result.openErrno), FileErrorCause::kBadPath);
+  for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55);
+}
+
+TEST(BmpRefusalText, SaysWhatAnOldOrAPackedBitmapNeeds) {
+  // An old bitmap with its 12-byte header: 16-bit width 320 and height 256,
+  // which the 32-bit fields read as 16777536 pixels wide.
+  BmpInfoHeader core{};
+  StoreLE32(&core[kBiSize], 12);
+  StoreLE16(&core[4], 320);
+  StoreLE16(&core[6], 256);
+  EXPECT_EQ(CheckBmpHeaders(54, core), BmpRefusal::kCoreHeader);
+  const std::string old = BmpRefusalText(CheckBmpHeaders(54, core), 54, core, "/x/a.bmp");
+  EXPECT_NE(old.find("information header is 12 bytes"), std::string::npos) << old;
+  EXPECT_NE(old.find("Windows 24-bit bitmap"), std::string::npos) << old;
+  EXPECT_EQ(old.find("16777536"), std::string::npos) << old;
+
+  BmpInfoHeader fields{};
+  StoreLE32(&fields[kBiSize], 40);
+  StoreLE32(&fields[kBiWidth], 320);
+  StoreLE32(&fields[kBiHeight], 256);
+  StoreLE32(&fields[kBiCompression], 3);
+  const std::string packed = BmpRefusalText(CheckBmpHeaders(54, fields), 54, fields, "/x/a.bmp");
+  EXPECT_NE(packed.find("compression 3"), std::string::npos) << packed;
+  EXPECT_NE(packed.find("re-save it as an uncompressed 24-bit bitmap"), std::string::npos)
+      << packed;
+}
+
+TEST(BmpRefusalText, OneIsSingular) {
+  BmpInfoHeader info{};
+  StoreLE32(&info[kBiWidth], 1);
+  StoreLE32(&info[kBiHeight], 1);
+  EXPECT_NE(BmpRefusalText(BmpRefusal::kWidth, 54, info, "a").find("it is 1 pixel wide;"),
+            std::string::npos);
+  StoreLE32(&info[kBiWidth], 320);
+  EXPECT_NE(BmpRefusalText(BmpRefusal::kHeight, 54, info, "a").find("it is 1 pixel high;"),
+            std::string::npos);
+  EXPECT_NE(BmpRefusalText(BmpRefusal::kTooShort, 1, info, "a").find("only 1 byte,"),
+            std::string::npos);
+}
+
+#ifndef _WIN32
+// A FIFO cannot seek: the reader skips to the pixel data by reading.
+TEST_F(BmpReaderTest, AFifoIsReadFromItsPixelOffset) {
+  for (std::uint32_t offBits : {138u, 54u, 20u, 70000u}) {
+    BitmapLayout layout;
+    layout.offBits = offBits < 54 ? 54 : offBits;
+    Bytes file = MakeBitmapFile(layout);
+    StoreLE32(&file[kBfOffBits], offBits);
+    const std::string fifo = dir_.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { test::WriteFileBytes(fifo, file); });
+    const BmpConversion result = ConvertPath(fifo);
+    writer.join();
+    EXPECT_EQ(result.outcome, BmpOutcome::kConverted) << offBits;
+    EXPECT_EQ(*planes_, InMemory(file)) << offBits;
+    std::filesystem::remove(fifo);
+  }
+}
+
+// A stream whose reads fail after a given number of bytes, as a disk with a
+// bad sector would (fopencookie: glibc's streams over functions of our own).
+struct FailingSource {
+  Bytes bytes;
+  std::size_t failAt;
+  std::size_t pos = 0;
+};
+
+ssize_t ReadFailing(void* cookie, char* into, std::size_t size) {
+  auto& source = *static_cast<FailingSource*>(cookie);
+  if (source.pos >= source.failAt) {
+    errno = EIO;
+    return -1;
+  }
+  std::size_t n = std::min(size, source.failAt - source.pos);
+  n = std::min(n, source.bytes.size() - source.pos);
+  std::copy(source.bytes.begin() + source.pos, source.bytes.begin() + source.pos + n, into);
+  source.pos += n;
+  return static_cast<ssize_t>(n);
+}
+
+TEST_F(BmpReaderTest, AFailedReadIsAnErrorNotTheEndOfTheData) {
+  for (std::size_t failAt : {0u, 30u, 54u, 100u, 200000u}) {
+    BitmapLayout layout;
+    layout.offBits = 138;
+    FailingSource source{MakeBitmapFile(layout), failAt};
+    cookie_io_functions_t io{};
+    io.read = ReadFailing;
+    std::FILE* stream = ::fopencookie(&source, "rb", io);
+    ASSERT_NE(stream, nullptr);
+    notices_ = 0;
+    const BmpConversion result =
+        ConvertBitmapStream(stream, *planes_, fileHeader_, infoHeader_, [this] { ++notices_; });
+    std::fclose(stream);
+    EXPECT_EQ(result.outcome, BmpOutcome::kReadError) << failAt;
+    EXPECT_EQ(result.readError, FileErrorCause::kHardIO) << failAt;
+    EXPECT_EQ(notices_, 0) << failAt;
+    for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55) << failAt;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kestrum

@@ -78,9 +78,9 @@ TEST(Win32FileSystemTest, RefusedOpensGiveTheirCauseAndTheirText) {
   test::TempDir dir;
   const std::string folder = WinFolder(dir);
   const RefusedOpen cases[] = {
-      // CreateFileA on a folder answers ERROR_ACCESS_DENIED.
-      {"the path names a folder", folder, FileErrorCause::kAccessDenied,
-       "Access to " + folder + " was denied."},
+      // CreateFileA on a folder answers ERROR_ACCESS_DENIED; a folder is a bad path.
+      {"the path names a folder", folder, FileErrorCause::kBadPath,
+       folder + " contains an invalid path."},
       {"a missing folder", folder + "\\missing\\out.bin", FileErrorCause::kBadPath,
        folder + "\\missing\\out.bin contains an invalid path."},
       {"an empty path", "", FileErrorCause::kBadPath, "an unnamed file contains an invalid path."},
@@ -234,6 +234,7 @@ TEST(Win32FileSystemTest, WhyUnreadableAsksTheSystem) {
       {folder + "\\absent.bmp", FileErrorCause::kFileNotFound},
       {folder + "\\absent\\in.bmp", FileErrorCause::kBadPath},
       {locked, FileErrorCause::kSharingViolation},
+      {folder, FileErrorCause::kBadPath},  // not "access denied", as CreateFileA says
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

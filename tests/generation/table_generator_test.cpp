@@ -17,11 +17,12 @@ using test::Bytes;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
+// A folder is a bad path on both platforms (EISDIR; ERROR_ACCESS_DENIED on
+// an existing folder).
+constexpr FileErrorCause kFolderCause = FileErrorCause::kBadPath;
 #ifdef _WIN32
-constexpr FileErrorCause kFolderCause = FileErrorCause::kAccessDenied;  // ERROR_ACCESS_DENIED
 const char* const kFullDevice = "Z:\\dev\\full";
 #else
-constexpr FileErrorCause kFolderCause = FileErrorCause::kBadPath;  // EISDIR
 const char* const kFullDevice = "/dev/full";
 #endif
 
@@ -193,6 +194,33 @@ TEST_F(GenerateFileTest, UnusableBitmapIsReportedAndNothingIsWritten) {
   Generate(2, "", 0);
   ASSERT_EQ(reporter_.messages.size(), 1u);
   EXPECT_NE(reporter_.messages[0].second.find("only 20 bytes"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+}
+
+TEST_F(GenerateFileTest, AFolderAsTheBitmapIsABadPathAndNothingIsWritten) {
+  const Bytes old = {4, 5, 6};
+  WriteFileBytes(gen_.m_DestFilePath, old);
+  gen_.m_BMPFilePath = dir_.File("pictures");
+  std::filesystem::create_directory(gen_.m_BMPFilePath);
+  Generate(2, "", 0);
+  ExpectOneMessage(MessageKind::kNotice,
+                   FileErrorText(FileErrorCause::kBadPath, Absolute(gen_.m_BMPFilePath)));
+  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+}
+
+// A real failed read: the first bytes of the process's own memory file lie
+// in no mapping, and reading them gives EIO (under Wine too, through Z:).
+TEST_F(GenerateFileTest, AFailedReadOfTheBitmapIsReportedAndNothingIsWritten) {
+  const Bytes old = {7, 8};
+  WriteFileBytes(gen_.m_DestFilePath, old);
+#ifdef _WIN32
+  gen_.m_BMPFilePath = "Z:\\proc\\self\\mem";
+#else
+  gen_.m_BMPFilePath = "/proc/self/mem";
+#endif
+  Generate(2, "", 0);
+  ExpectOneMessage(MessageKind::kNotice, "A hardware I/O error was reported while accessing " +
+                                             Absolute(gen_.m_BMPFilePath) + ".");
   EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
 }
 

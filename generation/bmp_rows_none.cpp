@@ -1,0 +1,10 @@
+// Builds for processors without an SSSE3 path use the portable row shuffle.
+#include "generation/bmp_rows.h"
+
+namespace kestrum {
+
+ShuffleRowFunction ShuffleRowSsse3() {
+  return nullptr;
+}
+
+}  // namespace kestrum
