@@ -19,7 +19,6 @@ namespace kestrum::cli {
 
 namespace {
 
-
 int Fail(Reporter& reporter, MessageKind kind, const std::string& text) {
   reporter.Report(kind, "error: " + text);
   return kExitError;
