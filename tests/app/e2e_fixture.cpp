@@ -100,8 +100,10 @@ void KestrumE2E::ExpectFileBecomes(const std::string& path, const test::Bytes& e
   // opens it without sharing, and a read of ours at that moment would make
   // its write fail.
   ASSERT_TRUE(app_->Flush()) << "the dialog did not work off its queue";
-  const MessageBoxInfo box = app_->MessageBoxShown();
-  ASSERT_EQ(box.hwnd, nullptr) << "a message box instead of " << path << ": \"" << box.text << "\"";
+  if (app_->HasMessageBox()) {
+    const MessageBoxInfo box = app_->WaitForMessageBox();
+    FAIL() << "a message box instead of " << path << ": \"" << box.text << "\"";
+  }
   test::Bytes got;
   const bool same =
       WaitFor(path + " to hold the expected " + std::to_string(expected.size()) + " bytes", [&] {

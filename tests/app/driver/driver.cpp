@@ -354,6 +354,12 @@ MessageBoxInfo KestrumApp::MessageBoxShown() const {
   return {};
 }
 
+bool KestrumApp::HasMessageBox() const {
+  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+    if (w != dialog_ && Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) return true;
+  return false;
+}
+
 MessageBoxInfo KestrumApp::WaitForMessageBox(std::chrono::milliseconds timeout) const {
   MessageBoxInfo box;
   WaitFor(

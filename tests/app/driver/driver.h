@@ -109,9 +109,11 @@ class KestrumApp {
 
   // A message box of this program: captioned with the application name.
   MessageBoxInfo WaitForMessageBox(std::chrono::milliseconds timeout = kWaitTimeout) const;
-  // The box that is up now, if any (hwnd null otherwise); no waiting.
+  // The box that is shown now, if any (hwnd null otherwise); no waiting.
   MessageBoxInfo MessageBoxShown() const;
-  bool HasMessageBox() const { return MessageBoxShown().hwnd != nullptr; }
+  // Whether a box exists, shown or not yet: a modal loop shows its box only
+  // once it finds its queue empty.
+  bool HasMessageBox() const;
   // Posts OK and waits until the box is gone.
   bool Dismiss(const MessageBoxInfo& box) const;
 
