@@ -51,7 +51,8 @@ TEST_P(AboutCommand, OpensTheAboutBoxAndLeavesTheDialogAsItWas) {
       break;
   }
   ASSERT_TRUE(app.WaitForWindowGone(about)) << "the About box did not close";
-  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(app.dialog()) != FALSE; }));
+  ASSERT_TRUE(WaitFor("the main dialog to be enabled again",
+                      [&] { return ::IsWindowEnabled(app.dialog()) != FALSE; }));
   ASSERT_TRUE(app.Flush());
   EXPECT_EQ(ReadDialogState(app), before);
   EXPECT_TRUE(app.Running());
@@ -96,13 +97,18 @@ TEST_P(HelpKey, StartsTheHelpViewerOnTheHelpFileBesideTheProgram) {
 
   DWORD viewer = 0;
   HWND box = nullptr;
-  // Wine's viewer is a process of its own; on a loaded machine it starts slowly.
-  ASSERT_TRUE(WaitUntil(
-      [&] { return (box = FindVisibleWindowOfProgram("winhlp32.exe", &viewer)) != nullptr; },
-      std::chrono::milliseconds(60000)))
-      << "no help viewer appeared";
+  std::string text;
+  // Wine's viewer is a process of its own; on a loaded machine it starts
+  // slowly. Its box saying that the file is missing may not be its first
+  // visible window.
+  ASSERT_TRUE(WaitFor(
+      "the help viewer's box about the missing help file",
+      [&] {
+        box = FindVisibleWindowOfProgram("winhlp32.exe", &viewer);
+        return box && ClassOf(box) == "#32770" && TryTextOf(::GetDlgItem(box, 0xFFFF), &text);
+      },
+      std::chrono::milliseconds(60000)));
   const std::string helpFile = Folder() + "\\" + AppName() + ".HLP";
-  const std::string text = TextOf(::GetDlgItem(box, 0xFFFF));
   EXPECT_NE(text.find("'" + helpFile + "'"), std::string::npos) << text;
   PostCommand(box, IDNO);  // do not look for the file
   EXPECT_TRUE(EndStartedProcess(viewer, std::chrono::milliseconds(10000)));

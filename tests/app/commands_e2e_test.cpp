@@ -43,22 +43,25 @@ TEST_F(Commands, ChoosingAnExistingOutputFileAsksFirst) {
   const HWND chooser = app.WaitForWindow("Save As");
   ASSERT_NE(chooser, nullptr);
   HWND field = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (field = ::GetDlgItem(chooser, 0x47C)) != nullptr; }));
-  SetTextOf(field, existing);
+  ASSERT_TRUE(WaitFor("the chooser's file-name field",
+                      [&] { return (field = ::GetDlgItem(chooser, 0x47C)) != nullptr; }));
+  ASSERT_TRUE(SetTextOf(field, existing));
   PostCommand(chooser, IDOK);
 
   HWND question = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitFor("the question about the existing file", [&] {
     for (HWND w : WindowsOfProcess(app.processId()))
       if (w != chooser && w != app.dialog() && ::IsWindowVisible(w) && ::GetDlgItem(w, 0xFFFF))
         question = w;
     return question != nullptr;
-  })) << "no question about the existing file";
+  }));
   // The platform's own words, e.g. "File already exists. Do you want to replace it?"
   EXPECT_NE(TextOf(::GetDlgItem(question, 0xFFFF)).find("exists"), std::string::npos)
       << TextOf(::GetDlgItem(question, 0xFFFF));
   PostCommand(question, IDNO);
   ASSERT_TRUE(app.WaitForWindowGone(question));
+  // Had declining closed the chooser, it would be closed once the queue is worked off.
+  ASSERT_TRUE(app.Flush());
   EXPECT_TRUE(::IsWindow(chooser) && ::IsWindowVisible(chooser)) << "declining closed the chooser";
   ASSERT_TRUE(app.CancelChooser("Save As"));
   ASSERT_TRUE(app.Flush());
@@ -93,16 +96,20 @@ TEST_F(Commands, SwitchingHelpTextsKeepsTheEdits) {
   KestrumApp& app = Launch();
   TypeAtEndOfBox(" edited");
   app.Click(kHelpProgram1);
-  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == kDefaultHelp1; }));
+  ASSERT_TRUE(
+      WaitFor("help text 1 in the box", [&] { return app.Text(kHelpEdit) == kDefaultHelp1; }));
   EXPECT_TRUE(app.Checked(kHelpProgram1));
   EXPECT_FALSE(app.Checked(kHelpProgram0));
   TypeAtEndOfBox(" changed");
   app.Click(kHelpProgram0);
-  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == edited0; }));
+  ASSERT_TRUE(
+      WaitFor("the edited help text 0 in the box", [&] { return app.Text(kHelpEdit) == edited0; }));
   EXPECT_TRUE(app.Checked(kHelpProgram0));
   EXPECT_FALSE(app.Checked(kHelpProgram1));
   app.Click(kHelpProgram1);
-  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == edited1; })) << app.Text(kHelpEdit);
+  ASSERT_TRUE(WaitFor("the edited help text 1 in the box", [&] {
+    return app.Text(kHelpEdit) == edited1;
+  })) << app.Text(kHelpEdit);
   CloseWithCloseBox();
   EXPECT_EQ(ReadValue(AppName(), kStrings, "m_Help0Text").text, edited0);
   EXPECT_EQ(ReadValue(AppName(), kStrings, "m_Help1Text").text, edited1);
@@ -173,7 +180,8 @@ TEST_P(EndingWithoutSaving, SavesNothing) {
   TypeAtEndOfBox(" lost");
   if (c.focusId != kHelpEdit) {
     PostMouseClick(app.Item(c.focusId));
-    ASSERT_TRUE(WaitUntil([&] { return app.Checked(c.focusId); }));
+    ASSERT_TRUE(
+        WaitFor("the clicked radio button to be checked", [&] { return app.Checked(c.focusId); }));
   }
   app.Key(c.focusId, c.key);
   ASSERT_TRUE(app.WaitForExit()) << "the dialog did not end";

@@ -96,16 +96,25 @@ KestrumApp& KestrumE2E::Relaunch() {
 }
 
 void KestrumE2E::ExpectFileBecomes(const std::string& path, const test::Bytes& expected) {
+  // The file is read only once the dialog has handled the click: the program
+  // opens it without sharing, and a read of ours at that moment would make
+  // its write fail.
+  ASSERT_TRUE(app_->Flush()) << "the dialog did not work off its queue";
+  if (app_->HasMessageBox()) {
+    const MessageBoxInfo box = app_->WaitForMessageBox();
+    FAIL() << "a message box instead of " << path << ": \"" << box.text << "\"";
+  }
   test::Bytes got;
-  const bool same = WaitUntil([&] {
-    try {
-      got = test::ReadFileBytes(path);
-    } catch (const std::exception&) {
-      got.clear();
-      return false;
-    }
-    return got == expected;
-  });
+  const bool same =
+      WaitFor(path + " to hold the expected " + std::to_string(expected.size()) + " bytes", [&] {
+        try {
+          got = test::ReadFileBytes(path);
+        } catch (const std::exception&) {
+          got.clear();
+          return false;
+        }
+        return got == expected;
+      });
   if (same) return;
   std::size_t first = 0;
   while (first < got.size() && first < expected.size() && got[first] == expected[first]) ++first;
@@ -134,9 +143,11 @@ void KestrumE2E::ChooseOutputFile(const std::string& path) {
 }
 
 void KestrumE2E::TypeAtEndOfBox(const std::string& text) {
+  // A position past the end puts the caret at the end, whatever the box
+  // holds once the messages posted before this one are handled.
+  constexpr WPARAM kPastTheEnd = 0x7FFFFFFE;
   const HWND edit = app_->Item(kHelpEdit);
-  const WPARAM end = app_->Text(kHelpEdit).size();
-  ::PostMessageA(edit, EM_SETSEL, end, end);
+  ::PostMessageA(edit, EM_SETSEL, kPastTheEnd, kPastTheEnd);
   PostChars(edit, text);
 }
 

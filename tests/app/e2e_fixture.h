@@ -78,8 +78,9 @@ class KestrumE2E : public ::testing::Test {
   KestrumApp& Relaunch();
   KestrumApp& app() { return *app_; }
 
-  // Waits until the file holds exactly the expected bytes; on timeout fails
-  // with what it holds.
+  // Lets the dialog work off its queue (the click that writes the file), then
+  // waits until the file holds exactly the expected bytes. Fails at once if a
+  // message box is up, with its text; on timeout with what the file holds.
   void ExpectFileBecomes(const std::string& path, const test::Bytes& expected);
   // Lets the dialog work off its queue, then checks that no message box is up.
   void ExpectNoMessageBox();

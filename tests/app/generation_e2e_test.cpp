@@ -38,7 +38,8 @@ TEST_F(Generation, Table1CarriesTheTextTheBoxShowsAtTheClick) {
   const std::string out = File("typed.bin");
   KestrumApp& app = Launch({{kStrings, "m_DestFilePath", out}});
   app.Click(kHelpProgram1);
-  ASSERT_TRUE(WaitUntil([&] { return app.Text(kHelpEdit) == kDefaultHelp1; }));
+  ASSERT_TRUE(
+      WaitFor("help text 1 in the box", [&] { return app.Text(kHelpEdit) == kDefaultHelp1; }));
   TypeAtEndOfBox(" and more");
   app.Click(kTable1);
   app.Click(kGenerateFile);

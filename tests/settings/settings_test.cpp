@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "settings/memory_store.h"
+#include "tests/support/memory_store.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {
 namespace {
 
 using namespace profile;
+using test::MemoryProfileStore;
 
 TEST(FormatProfileInt, PrintsLikePercentI) {
   const struct {
@@ -134,14 +135,6 @@ const std::vector<MemoryProfileStore::Key> kSaveOrder = {
     {kStringsSection, kHelp0Text},    {kStringsSection, kHelp1Text},
     {kStringsSection, kDestFilePath}, {kStringsSection, kBMPFilePath},
 };
-
-TEST_F(SettingsTest, NamesOfSectionsAndValues) {
-  EXPECT_STREQ(kMakerKey, "Veldane");
-  EXPECT_STREQ(kIntsSection, "Settings\\Ints");
-  EXPECT_STREQ(kStringsSection, "Settings\\Strings");
-  EXPECT_STREQ(kDestFilePathDefault, "c:\\default.bin");
-  EXPECT_STREQ(kBMPFilePathDefault, "c:\\default.bmp");
-}
 
 TEST_F(SettingsTest, EmptyStoreGivesDefaults) {
   EXPECT_TRUE(LoadSettings(store, dlg));

@@ -282,7 +282,7 @@ TEST_F(DialogTest, ResultsOfOkCancelAndEndDialog) {
     ProbeDlg dlg;
     const INT_PTR result = RunModal(dlg, "Probe", [&](HWND window, const UiInvoker&) {
       ::PostMessageA(window, WM_COMMAND, c.command, 0);
-      test::WaitFor([&] { return !::IsWindow(window); });
+      test::WaitFor("the dialog to end", [&] { return !::IsWindow(window); });
     });
     EXPECT_EQ(result, c.result);
   }

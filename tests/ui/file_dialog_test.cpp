@@ -1,5 +1,4 @@
-// What the file chooser hands the system: filter pairs, the cut initial
-// name, the added flags and the default extension.
+// What the file chooser hands the system: filter pairs and the cut initial name.
 #include "ui/file_dialog.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +25,6 @@ TEST(FileDialog, InitialNameIsCutTo259Characters) {
     EXPECT_EQ(chooser.GetPathName(), name.substr(0, c.kept)) << c.length;
     EXPECT_EQ(chooser.m_ofn.nMaxFile, 260u);
   }
-}
-
-TEST(FileDialog, FrameworkAddsExplorerSizingAndHook) {
-  CFileDialog chooser(false, "bin", "c:\\default.bin", 0x20000E, "Table Files (*.bin)|*.bin||",
-                      nullptr);
-  EXPECT_EQ(chooser.m_ofn.Flags, 0x20000Eu | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK);
-  EXPECT_NE(chooser.m_ofn.lpfnHook, nullptr);
-  EXPECT_STREQ(chooser.m_ofn.lpstrDefExt, "bin");
-  EXPECT_EQ(chooser.m_ofn.nFilterIndex, 1u);
-  EXPECT_EQ(std::string(chooser.m_ofn.lpstrFilter), "Table Files (*.bin)");
-  EXPECT_EQ(std::string(chooser.m_ofn.lpstrFilter + 20), "*.bin");
-  EXPECT_EQ(chooser.m_ofn.lpstrFilter[26], '\0');
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "res/resource.h"
@@ -14,14 +15,12 @@
 namespace kestrum {
 namespace {
 
+using namespace profile;
 using test::App;
-using test::MapProfileStore;
+using test::MemoryProfileStore;
 using test::RunModal;
 using test::UiInvoker;
 using test::WaitFor;
-
-const char kInts[] = "Settings\\Ints/";
-const char kStrings[] = "Settings\\Strings/";
 
 bool Checked(HWND dlg, int id) {
   return ::SendMessageA(::GetDlgItem(dlg, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -49,8 +48,18 @@ class GeneratorDlgTest : public ::testing::Test {
   static HWND OpenAbout(HWND main, WPARAM command) {
     ::PostMessageA(main, WM_SYSCOMMAND, command, 0);
     HWND about = nullptr;
-    WaitFor([&] { return (about = test::FindThreadWindow(ThreadOf(main), "About Kestrum")); });
+    WaitFor("the About box", [&] {
+      return (about = test::FindThreadWindow(ThreadOf(main), "About Kestrum")) != nullptr;
+    });
     return about;
+  }
+
+  // The focus of a dialog as its user meets it: activated first, in the
+  // same step on its thread, since any window of another program on the
+  // display may have taken the activation, and the focus with it, since.
+  static HWND FocusOnceActive(HWND dialog) {
+    ::SetActiveWindow(dialog);
+    return ::GetFocus();
   }
 
   // F1 as the system reports it: WM_HELP to the control that has the focus,
@@ -68,7 +77,7 @@ class GeneratorDlgTest : public ::testing::Test {
     });
   }
 
-  MapProfileStore* store_ = nullptr;
+  MemoryProfileStore* store_ = nullptr;
   CGeneratorDlg dlg_;
 };
 
@@ -79,7 +88,7 @@ TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
   bool imageFresh = false, planesAbsent = false, focusOnFirstButton = false;
   Run([&](HWND w, const UiInvoker& ui) {
     ui.Run([&] {
-      focusOnFirstButton = ::GetFocus() == ::GetDlgItem(w, IDC_SELECT_OUT_FILE);
+      focusOnFirstButton = FocusOnceActive(w) == ::GetDlgItem(w, IDC_SELECT_OUT_FILE);
       table0 = Checked(w, IDC_TABLE0);
       table1 = Checked(w, IDC_TABLE1) || Checked(w, IDC_BMP_TABLE);
       help0 = Checked(w, IDC_HELP_PROGRAM0);
@@ -104,58 +113,63 @@ TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
   EXPECT_TRUE(focusOnFirstButton);
 }
 
-TEST_F(GeneratorDlgTest, StoredValuesOutsideTheGroupsCheckNothing) {
-  const struct {
-    const char* kind;
-    const char* selector;
-    int checkedTable;  // control id, or 0 for none
-    int checkedHelp;
-    const char* box;
-    std::int32_t kindAfter, selectorAfter;  // after an exchange from the controls
-  } cases[] = {
-      {"1", "1", IDC_TABLE1, IDC_HELP_PROGRAM1, "H1", 1, 1},
-      {"2", "7", IDC_BMP_TABLE, 0, "H1", 2, -1},
-      {"3", "-1", 0, 0, "H1", -1, -1},
-      {"0", "0", IDC_TABLE0, IDC_HELP_PROGRAM0, "H0", 0, 0},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    store_->values[std::string(kInts) + "m_TableSelected"] = c.kind;
-    store_->values[std::string(kInts) + "m_HelpEditSelect"] = c.selector;
-    store_->values[std::string(kStrings) + "m_Help0Text"] = "H0";
-    store_->values[std::string(kStrings) + "m_Help1Text"] = "H1";
-    CGeneratorDlg dlg;
-    App().m_pMainWnd = &dlg;
-    std::string box;
-    int table = -5, help = -5;
-    std::int32_t kindAfter = 99, selectorAfter = 99;
-    RunModal(dlg, "Kestrum", [&](HWND w, const UiInvoker& ui) {
-      ui.Run([&] {
-        table = 0;
-        for (int id : {IDC_TABLE0, IDC_TABLE1, IDC_BMP_TABLE})
-          if (Checked(w, id)) table = id;
-        help = 0;
-        for (int id : {IDC_HELP_PROGRAM0, IDC_HELP_PROGRAM1})
-          if (Checked(w, id)) help = id;
-        box = Text(w, IDC_HELP_EDIT);
-        dlg.UpdateData(true);
-        kindAfter = dlg.m_TableSelected;
-        selectorAfter = dlg.m_HelpEditSelect;
-      });
+struct StoredChoice {
+  const char* name;
+  const char* kind;
+  const char* selector;
+  int checkedTable;  // control id, or 0 for none
+  int checkedHelp;
+  const char* box;
+  std::int32_t kindAfter, selectorAfter;  // after an exchange from the controls
+};
+
+class StoredChoiceTest : public GeneratorDlgTest,
+                         public ::testing::WithParamInterface<StoredChoice> {};
+
+TEST_P(StoredChoiceTest, ValuesOutsideTheGroupsCheckNothing) {
+  const StoredChoice& c = GetParam();
+  store_->Set(kIntsSection, kTableSelected, c.kind);
+  store_->Set(kIntsSection, kHelpEditSelect, c.selector);
+  store_->Set(kStringsSection, kHelp0Text, "H0");
+  store_->Set(kStringsSection, kHelp1Text, "H1");
+  std::string box;
+  int table = -5, help = -5;
+  std::int32_t kindAfter = 99, selectorAfter = 99;
+  Run([&](HWND w, const UiInvoker& ui) {
+    ui.Run([&] {
+      table = 0;
+      for (int id : {IDC_TABLE0, IDC_TABLE1, IDC_BMP_TABLE})
+        if (Checked(w, id)) table = id;
+      help = 0;
+      for (int id : {IDC_HELP_PROGRAM0, IDC_HELP_PROGRAM1})
+        if (Checked(w, id)) help = id;
+      box = Text(w, IDC_HELP_EDIT);
+      dlg_.UpdateData(true);
+      kindAfter = dlg_.m_TableSelected;
+      selectorAfter = dlg_.m_HelpEditSelect;
     });
-    EXPECT_EQ(table, c.checkedTable) << c.kind;
-    EXPECT_EQ(help, c.checkedHelp) << c.selector;
-    EXPECT_EQ(box, c.box) << c.selector;
-    EXPECT_EQ(kindAfter, c.kindAfter) << c.kind;
-    EXPECT_EQ(selectorAfter, c.selectorAfter) << c.selector;
-  }
+  });
+  EXPECT_EQ(table, c.checkedTable);
+  EXPECT_EQ(help, c.checkedHelp);
+  EXPECT_EQ(box, c.box);
+  EXPECT_EQ(kindAfter, c.kindAfter);
+  EXPECT_EQ(selectorAfter, c.selectorAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, StoredChoiceTest,
+    ::testing::Values(
+        StoredChoice{"Table1Help1", "1", "1", IDC_TABLE1, IDC_HELP_PROGRAM1, "H1", 1, 1},
+        StoredChoice{"BmpTableSelector7", "2", "7", IDC_BMP_TABLE, 0, "H1", 2, -1},
+        StoredChoice{"Kind3SelectorMinus1", "3", "-1", 0, 0, "H1", -1, -1},
+        StoredChoice{"Table0Help0", "0", "0", IDC_TABLE0, IDC_HELP_PROGRAM0, "H0", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratorDlgTest, LongStoredHelpTextIsShownWhole) {
   std::string text;
   for (int i = 0; i < 90; ++i) text += "line " + std::to_string(i) + "\r\n";
   ASSERT_GT(text.size(), 511u);
-  store_->values[std::string(kStrings) + "m_Help0Text"] = text;
+  store_->Set(kStringsSection, kHelp0Text, text);
   std::string box;
   Run([&](HWND w, const UiInvoker& ui) { ui.Run([&] { box = Text(w, IDC_HELP_EDIT); }); });
   EXPECT_EQ(box, text);
@@ -199,37 +213,43 @@ TEST_F(GeneratorDlgTest, WindowIconsAndDragIconAreTheApplicationIcon) {
   EXPECT_EQ(drag, reinterpret_cast<LRESULT>(dlg_.m_hIcon));
 }
 
-TEST_F(GeneratorDlgTest, AboutCommandsOpenTheAboutBoxOverADisabledMainDialog) {
-  for (WPARAM command : {0x10, 0x1F, 0x10010}) {
-    SetUp();
-    CGeneratorDlg dlg;
-    App().m_pMainWnd = &dlg;
-    HWND about = nullptr;
-    bool mainEnabled = true, focusOnOk = false, closed = false, enabledAfter = false;
-    RECT mainRect = {}, aboutRect = {};
-    RunModal(dlg, "Kestrum", [&](HWND w, const UiInvoker& ui) {
-      about = OpenAbout(w, command);
-      if (!about) return;
-      ::GetWindowRect(w, &mainRect);
-      ::GetWindowRect(about, &aboutRect);
-      ui.Run([&] {
-        mainEnabled = ::IsWindowEnabled(w) != FALSE;
-        focusOnOk = ::GetFocus() == ::GetDlgItem(about, IDOK);
-      });
-      ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
-      closed = WaitFor([&] { return !::IsWindow(about); });
-      enabledAfter = ::IsWindowEnabled(w) != FALSE;
+class AboutCommandTest : public GeneratorDlgTest, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(AboutCommandTest, OpensTheAboutBoxOverADisabledMainDialog) {
+  HWND about = nullptr;
+  bool mainEnabled = true, focusOnOk = false, closed = false, enabledAfter = false;
+  RECT mainRect = {}, aboutRect = {};
+  Run([&](HWND w, const UiInvoker& ui) {
+    about = OpenAbout(w, GetParam());
+    if (!about) return;
+    ::GetWindowRect(w, &mainRect);
+    ::GetWindowRect(about, &aboutRect);
+    ui.Run([&] {
+      mainEnabled = ::IsWindowEnabled(w) != FALSE;
+      focusOnOk = FocusOnceActive(about) == ::GetDlgItem(about, IDOK);
     });
-    EXPECT_NE(about, nullptr) << std::hex << command;
-    EXPECT_FALSE(mainEnabled) << std::hex << command;
-    EXPECT_TRUE(focusOnOk) << std::hex << command;
-    EXPECT_TRUE(closed) << std::hex << command;
-    EXPECT_TRUE(enabledAfter) << std::hex << command;
-    // Centred over the main dialog, to the pixel that integer halves allow.
-    EXPECT_NEAR(aboutRect.left + aboutRect.right, mainRect.left + mainRect.right, 1);
-    EXPECT_NEAR(aboutRect.top + aboutRect.bottom, mainRect.top + mainRect.bottom, 1);
-  }
+    ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+    closed = WaitFor("the About box to close", [&] { return !::IsWindow(about); });
+    enabledAfter = WaitFor("the main dialog to be enabled again",
+                           [&] { return ::IsWindowEnabled(w) != FALSE; });
+  });
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_TRUE(focusOnOk);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(enabledAfter);
+  // Centred over the main dialog, to the pixel that integer halves allow.
+  EXPECT_NEAR(aboutRect.left + aboutRect.right, mainRect.left + mainRect.right, 1);
+  EXPECT_NEAR(aboutRect.top + aboutRect.bottom, mainRect.top + mainRect.bottom, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, AboutCommandTest, ::testing::Values(0x10, 0x1F, 0x10010),
+                         [](const auto& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Command%X",
+                                         static_cast<unsigned>(info.param));
+                           return std::string(name);
+                         });
 
 TEST_F(GeneratorDlgTest, OtherSystemCommandsOpenNoAboutBox) {
   bool probeSeen = false;
@@ -239,7 +259,7 @@ TEST_F(GeneratorDlgTest, OtherSystemCommandsOpenNoAboutBox) {
     ::PostMessageA(w, WM_SYSCOMMAND, 0x0F, 0);
     // Posted messages are taken in order: once the probe has run, so have they.
     ::PostMessageA(w, WM_COMMAND, test::TestApp::kAppProbeCommand, 0);
-    probeSeen = WaitFor([] { return App().appProbeCalls == 1; });
+    probeSeen = WaitFor("the probe command", [] { return App().appProbeCalls == 1; });
     about = test::FindThreadWindow(ThreadOf(w), "About Kestrum");
   });
   EXPECT_TRUE(probeSeen);
@@ -255,7 +275,7 @@ TEST_F(GeneratorDlgTest, F1AsksForTheContextOfTheDialogThatHasTheFocus) {
     if (HWND about = OpenAbout(w, IDM_ABOUT)) {
       SendHelp(ui, ::GetDlgItem(about, IDOK), &sentAbout);
       ::PostMessageA(about, WM_COMMAND, IDOK, 0);
-      WaitFor([&] { return !::IsWindow(about); });
+      WaitFor("the About box to close", [&] { return !::IsWindow(about); });
     }
   });
   ASSERT_TRUE(sentMain);
@@ -313,19 +333,19 @@ TEST_F(GeneratorDlgTest, CloseSavesTheBoxTextAndEndsAsCancel) {
   const INT_PTR result = Run([&](HWND w, const UiInvoker& ui) {
     ui.Run([&] { ::SetWindowTextA(::GetDlgItem(w, IDC_HELP_EDIT), "typed\r\ntext"); });
     ::PostMessageA(w, WM_CLOSE, 0, 0);
-    WaitFor([&] { return !::IsWindow(w); });
+    WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(store_->values[std::string(kStrings) + "m_Help0Text"], "typed\r\ntext");
-  EXPECT_EQ(store_->values[std::string(kInts) + "m_TableSelected"], "0");
+  EXPECT_EQ(store_->Find(kStringsSection, kHelp0Text), "typed\r\ntext");
+  EXPECT_EQ(store_->Find(kIntsSection, kTableSelected), "0");
   EXPECT_TRUE(App().Boxes().empty());
 }
 
 TEST_F(GeneratorDlgTest, CloseThatCannotSaveSaysSoAndStillEnds) {
-  store_->failWrites = true;
+  store_->SetUnreachable(true);
   const INT_PTR result = Run([&](HWND w, const UiInvoker&) {
     ::PostMessageA(w, WM_CLOSE, 0, 0);
-    WaitFor([&] { return !::IsWindow(w); });
+    WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDCANCEL);
   const auto boxes = App().Boxes();
@@ -344,10 +364,10 @@ TEST_F(GeneratorDlgTest, EscapeInTheEditBoxCancelsWithoutSaving) {
     });
     ::PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 1);
     ::PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-    WaitFor([&] { return !::IsWindow(w); });
+    WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_TRUE(store_->values.empty());
+  EXPECT_TRUE(store_->attemptedWrites().empty());
 }
 
 TEST_F(GeneratorDlgTest, EnterOnARadioButtonEndsAsOkWithoutSaving) {
@@ -359,11 +379,11 @@ TEST_F(GeneratorDlgTest, EnterOnARadioButtonEndsAsOkWithoutSaving) {
     });
     ::PostMessageA(radio, WM_KEYDOWN, VK_RETURN, 1);
     ::PostMessageA(radio, WM_KEYUP, VK_RETURN, 0xC0000001);
-    WaitFor([&] { return !::IsWindow(w); });
+    WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dlg_.m_TableSelected, 1);  // the exchange of the default OK ran
-  EXPECT_TRUE(store_->values.empty());
+  EXPECT_TRUE(store_->attemptedWrites().empty());
 }
 
 TEST_F(GeneratorDlgTest, EnterRightAfterOpeningPressesSelectOutFile) {
@@ -376,23 +396,24 @@ TEST_F(GeneratorDlgTest, EnterRightAfterOpeningPressesSelectOutFile) {
     ::PostMessageA(button, WM_KEYDOWN, VK_RETURN, 1);
     ::PostMessageA(button, WM_KEYUP, VK_RETURN, 0xC0000001);
     HWND chooser = nullptr;
-    chooserOpened =
-        WaitFor([&] { return (chooser = test::FindThreadWindow(ThreadOf(w), "Save As")); });
+    chooserOpened = WaitFor("the output chooser", [&] {
+      return (chooser = test::FindThreadWindow(ThreadOf(w), "Save As")) != nullptr;
+    });
     if (chooser) {
       ::PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-      chooserClosed = WaitFor([&] { return !::IsWindow(chooser); });
+      chooserClosed = WaitFor("the chooser to close", [&] { return !::IsWindow(chooser); });
     }
   });
   EXPECT_TRUE(isDefault);
   EXPECT_TRUE(chooserOpened);
   EXPECT_TRUE(chooserClosed);
-  EXPECT_TRUE(store_->values.empty());
+  EXPECT_TRUE(store_->attemptedWrites().empty());
 }
 
 // The framework's own box: captioned with the application name, owned by
 // the main dialog, with an OK button; the dialog ends once it is dismissed.
 TEST_F(GeneratorDlgTest, RealBoxIsCaptionedWithTheApplicationNameAndOwnedByTheDialog) {
-  store_->failWrites = true;
+  store_->SetUnreachable(true);
   App().showRealBoxes = true;
   HWND box = nullptr, owner = nullptr, main = nullptr;
   std::string text;
@@ -400,13 +421,15 @@ TEST_F(GeneratorDlgTest, RealBoxIsCaptionedWithTheApplicationNameAndOwnedByTheDi
   const INT_PTR result = Run([&](HWND w, const UiInvoker&) {
     main = w;
     ::PostMessageA(w, WM_CLOSE, 0, 0);
-    WaitFor([&] { return (box = test::FindThreadWindow(ThreadOf(w), App().m_AppName, w)); });
-    if (!box) return;
+    if (!WaitFor("the settings box", [&] {
+          return (box = test::FindThreadWindow(ThreadOf(w), App().m_AppName, w)) != nullptr;
+        }))
+      return;
     owner = ::GetWindow(box, GW_OWNER);
     text = GetWindowTextString(::GetDlgItem(box, 0xFFFF));
     hasOk = ::GetDlgItem(box, IDOK) != nullptr;
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return !::IsWindow(w); });
+    WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(App().m_AppName, "Kestrum");
   ASSERT_NE(box, nullptr);

@@ -1,23 +1,14 @@
-// The test application object, the modal runner and the waits.
+// The test application object and the modal runner.
 #include "ui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace kestrum::test {
-
-std::string MapProfileStore::GetProfileString(const std::string& section, const std::string& entry,
-                                              const std::string& defaultText) {
-  auto it = values.find(section + "/" + entry);
-  return it == values.end() ? defaultText : it->second;
-}
-
-bool MapProfileStore::WriteProfileString(const std::string& section, const std::string& entry,
-                                         const std::string& text) {
-  if (failWrites) return false;
-  values[section + "/" + entry] = text;
-  return true;
-}
 
 namespace {
 
@@ -39,7 +30,7 @@ TestApp::TestApp() {
   Reset();
 }
 
-MapProfileStore& TestApp::Reset() {
+MemoryProfileStore& TestApp::Reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   boxes_.clear();
   help_.clear();
@@ -47,7 +38,7 @@ MapProfileStore& TestApp::Reset() {
   winHelpSucceeds = true;
   showRealBoxes = false;
   m_pMainWnd = nullptr;
-  auto store = std::make_unique<MapProfileStore>();
+  auto store = std::make_unique<MemoryProfileStore>();
   store_ = store.get();
   UseProfileStore(std::move(store));
   return *store_;
@@ -84,15 +75,6 @@ void TestApp::OnAppProbe() {
 TestApp& App() {
   static TestApp app;
   return app;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    ::Sleep(50);
-  }
 }
 
 namespace {
@@ -158,6 +140,7 @@ void UiInvoker::Run(const std::function<void()>& code) const {
 INT_PTR RunModal(CDialog& dialog, const std::string& title,
                  const std::function<void(HWND dialog, const UiInvoker& ui)>& driver) {
   std::atomic<const UiInvoker*> invoker{nullptr};
+  std::atomic<bool> release{false};
   std::atomic<DWORD> thread{0};
   std::atomic<bool> done{false};
   INT_PTR result = 0;
@@ -168,18 +151,29 @@ INT_PTR RunModal(CDialog& dialog, const std::string& title,
     result = dialog.DoModal();
     done = true;
     // Keep the invoker alive until the driver side has stopped using it.
-    WaitFor([&] { return invoker.load() == nullptr; });
+    while (!release) ::Sleep(10);
   });
-  WaitFor([&] { return invoker.load() != nullptr; });
   HWND window = nullptr;
-  WaitFor([&] { return done || (window = FindThreadWindow(thread, title)) != nullptr; });
-  if (window) driver(window, *invoker.load());
+  if (WaitFor("the dialog's thread to start", [&] { return invoker.load() != nullptr; }) &&
+      WaitFor("a visible window \"" + title + "\" of the dialog's thread",
+              [&] { return done || (window = FindThreadWindow(thread, title)) != nullptr; })) {
+    if (window)
+      driver(window, *invoker.load());
+    else
+      ADD_FAILURE() << "DoModal returned " << result << " before \"" << title << "\" appeared";
+  }
   // End whatever the driver left open, innermost windows included.
-  WaitFor([&] {
-    if (!done) ::EnumThreadWindows(thread, CancelWindow, 0);
-    return done.load();
-  });
-  invoker = nullptr;
+  if (!WaitFor("\"" + title + "\" and every box over it to end", [&] {
+        if (!done) ::EnumThreadWindows(thread, CancelWindow, 0);
+        return done.load();
+      })) {
+    // The modal loop belongs to a thread that cannot be joined now.
+    std::fprintf(stderr, "RunModal: \"%s\" did not end; the test program stops here\n",
+                 title.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  release = true;
   ui.join();
   return result;
 }

@@ -1,14 +1,12 @@
 // Helpers for the in-process tests of the framework layer and the dialogs:
-// an application object that records message boxes and help calls, a
-// runner that drives a modal dialog from a second thread, and waits that
-// poll with a deadline.
+// an application object that records message boxes and help calls and keeps
+// its settings in a MemoryProfileStore, and a runner that drives a modal
+// dialog from a second thread. Waits go through test::WaitFor.
 #pragma once
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +14,8 @@
 #include <vector>
 
 #include "app/generator_app.h"
-#include "settings/profile_store.h"
+#include "tests/support/memory_store.h"
+#include "tests/support/wait.h"
 #include "ui/dialog.h"
 
 namespace kestrum::test {
@@ -33,19 +32,8 @@ struct RecordedHelp {
   ULONG_PTR data;
 };
 
-// Settings in memory; writes fail once failWrites is set.
-class MapProfileStore : public ProfileStore {
- public:
-  std::string GetProfileString(const std::string& section, const std::string& entry,
-                               const std::string& defaultText) override;
-  bool WriteProfileString(const std::string& section, const std::string& entry,
-                          const std::string& text) override;
-  std::map<std::string, std::string> values;  // "section/entry" -> text
-  bool failWrites = false;
-};
-
 // The one application object of a test program. Boxes and help calls are
-// recorded, not shown; the profile functions use a MapProfileStore.
+// recorded, not shown; the profile functions use a MemoryProfileStore.
 class TestApp : public CGeneratorApp {
  public:
   TestApp();
@@ -56,7 +44,7 @@ class TestApp : public CGeneratorApp {
   bool CallWinHelp(HWND owner, const std::string& helpFile, UINT command, ULONG_PTR data) override;
 
   // Fresh records and a fresh store, for the next test.
-  MapProfileStore& Reset();
+  MemoryProfileStore& Reset();
   std::vector<RecordedBox> Boxes();
   std::vector<RecordedHelp> HelpCalls();
 
@@ -73,14 +61,10 @@ class TestApp : public CGeneratorApp {
   std::mutex mutex_;
   std::vector<RecordedBox> boxes_;
   std::vector<RecordedHelp> help_;
-  MapProfileStore* store_ = nullptr;
+  MemoryProfileStore* store_ = nullptr;
 };
 
 TestApp& App();
-
-// Polls every 50 ms until the condition holds or the deadline passes.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 // The visible top-level window of the thread with that title, other than
 // `except`, or null.
@@ -99,9 +83,12 @@ class UiInvoker {
   HWND window_;
 };
 
-// Runs dialog.DoModal() on this thread while `driver` runs on another with
-// the dialog's window once it is visible. Whatever the driver does, the
-// dialog and any box it left open are ended afterwards. Returns DoModal's result.
+// Runs dialog.DoModal() on another thread while `driver` runs on this one
+// with the dialog's window once it is visible. Whatever the driver does, the
+// dialog and any box it left open are ended afterwards. Returns DoModal's
+// result. A dialog that does not appear fails the test and skips the driver;
+// one that cannot be ended fails it and ends the test program, which cannot
+// go on with a modal loop it does not own.
 INT_PTR RunModal(CDialog& dialog, const std::string& title,
                  const std::function<void(HWND dialog, const UiInvoker& ui)>& driver);
 

@@ -1,8 +1,10 @@
 // Window finding, posted input and process handling for the end-to-end tests.
 #include "tests/app/driver/driver.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace kestrum::e2e {
 
@@ -13,10 +15,20 @@ constexpr char kMainCaption[] = "Kestrum";
 constexpr int kMessageTextId = 0xFFFF;
 constexpr int kChooserNameField = 0x47C;
 constexpr int kHelpEditId = 1007;
-constexpr UINT kSendTimeoutMs = 5000;
+// A window that is busy (a long text to lay out, a loaded machine) gets time to answer.
+constexpr UINT kSendTimeoutMs = static_cast<UINT>(kWaitTimeout.count());
 
+// A caption while searching: a window that went away meanwhile has none.
 std::string Caption(HWND hwnd) {
-  return TextOf(hwnd);
+  std::string text;
+  return TryTextOf(hwnd, &text) ? text : std::string();
+}
+
+std::string Described(HWND hwnd) {
+  char text[64];
+  std::snprintf(text, sizeof text, "window %p (%s)", static_cast<void*>(hwnd),
+                hwnd && ::IsWindow(hwnd) ? "still there" : "gone");
+  return text;
 }
 
 DWORD ProcessOf(HWND hwnd) {
@@ -26,15 +38,6 @@ DWORD ProcessOf(HWND hwnd) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
 
 std::string WinPath(const std::string& path) {
   std::string p = path;
@@ -70,29 +73,46 @@ std::string ClassOf(HWND hwnd) {
   return std::string(name, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-std::string TextOf(HWND hwnd) {
+bool TryTextOf(HWND hwnd, std::string* text) {
   DWORD_PTR length = 0;
-  if (!::SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                             &length))
-    return {};
-  std::string text(length + 1, '\0');
+  if (!hwnd ||
+      !::SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &length))
+    return false;
+  std::string buffer(length + 1, '\0');
   DWORD_PTR got = 0;
-  if (!::SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &got))
-    return {};
-  text.resize(got < length ? got : length);
+  if (!::SendMessageTimeoutA(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(&buffer[0]),
+                             SMTO_NORMAL, kSendTimeoutMs, &got))
+    return false;
+  buffer.resize(got < length ? got : length);
+  *text = std::move(buffer);
+  return true;
+}
+
+std::string TextOf(HWND hwnd) {
+  std::string text;
+  if (!TryTextOf(hwnd, &text))
+    ADD_FAILURE() << "no text from " << Described(hwnd) << ": WM_GETTEXT got no answer within "
+                  << kSendTimeoutMs << " ms";
   return text;
 }
 
-void SetTextOf(HWND hwnd, const std::string& text) {
+bool SetTextOf(HWND hwnd, const std::string& text) {
   DWORD_PTR result = 0;
-  ::SendMessageTimeoutA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                        SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+  if (hwnd &&
+      ::SendMessageTimeoutA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                            SMTO_NORMAL, kSendTimeoutMs, &result) &&
+      result == TRUE)
+    return true;
+  ADD_FAILURE() << "could not set the text of " << Described(hwnd) << " to \"" << text << "\"";
+  return false;
 }
 
 bool IsChecked(HWND button) {
   DWORD_PTR state = 0;
-  ::SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &state);
+  if (!button ||
+      !::SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &state))
+    ADD_FAILURE() << "no check state from " << Described(button)
+                  << ": BM_GETCHECK got no answer within " << kSendTimeoutMs << " ms";
   return state == BST_CHECKED;
 }
 
@@ -168,7 +188,7 @@ HWND FindVisibleWindowOfProgram(const std::string& imageName, DWORD* pid) {
 bool EndStartedProcess(DWORD pid, std::chrono::milliseconds grace) {
   const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
   if (!h) return true;  // gone already
-  bool ended = WaitUntil([&] { return ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0; }, grace);
+  bool ended = ::WaitForSingleObject(h, static_cast<DWORD>(grace.count())) == WAIT_OBJECT_0;
   if (!ended) {
     ::TerminateProcess(h, 1);
     ended = ::WaitForSingleObject(h, 5000) == WAIT_OBJECT_0;
@@ -196,7 +216,7 @@ void KestrumApp::EndForcibly() {
   for (HWND w : WindowsOfProcess(process_.dwProcessId))
     if (w != dialog_ && ::IsWindowVisible(w)) PostCommand(w, IDCANCEL);
   if (dialog_) ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
-  if (!WaitForExit(std::chrono::milliseconds(5000))) {
+  if (::WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process_.hProcess, 1);
     ::WaitForSingleObject(process_.hProcess, 5000);
   }
@@ -212,7 +232,8 @@ bool KestrumApp::Start() {
     return false;
   }
   const DWORD pid = process_.dwProcessId;
-  WaitUntil(
+  WaitFor(
+      "the main dialog of " + exePath_,
       [&] {
         for (HWND w : WindowsOfProcess(pid)) {
           if (ClassOf(w) == kDialogClass && ::IsWindowVisible(w) && Caption(w) == kMainCaption &&
@@ -224,15 +245,16 @@ bool KestrumApp::Start() {
         return !Running();
       },
       std::chrono::milliseconds(120000));  // very long help texts take Wine long to lay out
+  if (!dialog_ && !Running()) {
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_.hProcess, &code);
+    ADD_FAILURE() << exePath_ << " ended with exit code " << code << " before showing its dialog";
+  }
   return dialog_ != nullptr;
 }
 
 void KestrumApp::Click(int id) const {
   ::PostMessageA(Item(id), BM_CLICK, 0, 0);
-}
-
-void KestrumApp::SetText(int id, const std::string& text) const {
-  SetTextOf(Item(id), text);
 }
 
 std::string KestrumApp::Text(int id) const {
@@ -243,10 +265,6 @@ bool KestrumApp::Checked(int id) const {
   return IsChecked(Item(id));
 }
 
-void KestrumApp::Type(int id, const std::string& text) const {
-  PostChars(Item(id), text);
-}
-
 void KestrumApp::Key(int id, UINT vk) const {
   PostKey(Item(id), vk);
 }
@@ -255,15 +273,11 @@ void KestrumApp::SysCommand(WPARAM command) const {
   ::PostMessageA(dialog_, WM_SYSCOMMAND, command, 0);
 }
 
-void KestrumApp::Close() const {
-  ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
-}
-
 namespace {
 
 DWORD_PTR Sent(HWND hwnd, UINT message, WPARAM w = 0, LPARAM l = 0) {
   DWORD_PTR result = 0;
-  if (!::SendMessageTimeoutA(hwnd, message, w, l, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result))
+  if (!::SendMessageTimeoutA(hwnd, message, w, l, SMTO_NORMAL, kSendTimeoutMs, &result))
     return static_cast<DWORD_PTR>(-1);
   return result;
 }
@@ -271,7 +285,8 @@ DWORD_PTR Sent(HWND hwnd, UINT message, WPARAM w = 0, LPARAM l = 0) {
 // Posts a state change and waits until reading it back shows it.
 bool PostAndAwait(HWND hwnd, UINT set, WPARAM w, LPARAM l, UINT get, DWORD_PTR expected) {
   ::PostMessageA(hwnd, set, w, l);
-  return WaitUntil([&] { return Sent(hwnd, get) == expected; });
+  return WaitFor("the dialog to work off the messages posted to it",
+                 [&] { return Sent(hwnd, get) == expected; });
 }
 
 }  // namespace
@@ -285,7 +300,10 @@ bool KestrumApp::Flush() const {
   // the box lay out its text anew, which takes long for very long texts.
   const HWND edit = Item(kHelpEditId);
   const DWORD_PTR limit = Sent(edit, EM_GETLIMITTEXT);
-  if (limit == static_cast<DWORD_PTR>(-1) || limit == 0) return false;
+  if (limit == static_cast<DWORD_PTR>(-1) || limit == 0) {
+    ADD_FAILURE() << "the help edit box, " << Described(edit) << ", did not give its limit";
+    return false;
+  }
   const DWORD_PTR marker = limit == 1 ? 2 : limit - 1;
   return PostAndAwait(edit, EM_SETLIMITTEXT, marker, 0, EM_GETLIMITTEXT, marker) &&
          PostAndAwait(edit, EM_SETLIMITTEXT, limit, 0, EM_GETLIMITTEXT, limit);
@@ -300,7 +318,8 @@ HWND KestrumApp::FindWindowCaptioned(const std::string& caption) const {
 HWND KestrumApp::WaitForWindow(const std::string& caption,
                                std::chrono::milliseconds timeout) const {
   HWND found = nullptr;
-  WaitUntil(
+  WaitFor(
+      "a window \"" + caption + "\" of " + appName_,
       [&] {
         for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
           if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) &&
@@ -316,31 +335,37 @@ HWND KestrumApp::WaitForWindow(const std::string& caption,
 }
 
 bool KestrumApp::WaitForWindowGone(HWND hwnd, std::chrono::milliseconds timeout) const {
-  return WaitUntil([&] { return !::IsWindow(hwnd); }, timeout);
+  const std::string caption = Caption(hwnd);
+  return WaitFor(
+      "the window \"" + caption + "\" of " + appName_ + " to close",
+      [&] { return !::IsWindow(hwnd); }, timeout);
 }
 
-MessageBoxInfo KestrumApp::WaitForMessageBox(std::chrono::milliseconds timeout) const {
+MessageBoxInfo KestrumApp::MessageBoxShown() const {
   MessageBoxInfo box;
-  WaitUntil(
-      [&] {
-        for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
-          if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) &&
-              Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) {
-            box.hwnd = w;
-            box.text = TextOf(::GetDlgItem(w, kMessageTextId));
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout);
-  return box;
+  for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
+    const HWND text = ::GetDlgItem(w, kMessageTextId);
+    if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) && text &&
+        Caption(w) == appName_ && TryTextOf(text, &box.text)) {
+      box.hwnd = w;
+      return box;
+    }
+  }
+  return {};
 }
 
 bool KestrumApp::HasMessageBox() const {
   for (HWND w : WindowsOfProcess(process_.dwProcessId))
     if (w != dialog_ && Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) return true;
   return false;
+}
+
+MessageBoxInfo KestrumApp::WaitForMessageBox(std::chrono::milliseconds timeout) const {
+  MessageBoxInfo box;
+  WaitFor(
+      "a message box of " + appName_, [&] { return (box = MessageBoxShown()).hwnd != nullptr; },
+      timeout);
+  return box;
 }
 
 bool KestrumApp::Dismiss(const MessageBoxInfo& box) const {
@@ -353,9 +378,10 @@ bool KestrumApp::ChooseFile(const std::string& caption, const std::string& name)
   const HWND chooser = WaitForWindow(caption);
   if (!chooser) return false;
   HWND field = nullptr;
-  if (!WaitUntil([&] { return (field = ::GetDlgItem(chooser, kChooserNameField)) != nullptr; }))
+  if (!WaitFor("the file-name field of \"" + caption + "\"",
+               [&] { return (field = ::GetDlgItem(chooser, kChooserNameField)) != nullptr; }))
     return false;
-  SetTextOf(field, name);
+  if (!SetTextOf(field, name)) return false;
   PostCommand(chooser, IDOK);
   return WaitForWindowGone(chooser);
 }
@@ -367,16 +393,13 @@ bool KestrumApp::CancelChooser(const std::string& caption) const {
   return WaitForWindowGone(chooser);
 }
 
-std::string KestrumApp::ChooserFileName(HWND chooser) const {
-  return TextOf(::GetDlgItem(chooser, kChooserNameField));
-}
-
 bool KestrumApp::Running() const {
   return process_.hProcess && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
 bool KestrumApp::WaitForExit(std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return !Running(); }, timeout);
+  return WaitFor(
+      appName_ + " to end", [&] { return !Running(); }, timeout);
 }
 
 }  // namespace kestrum::e2e

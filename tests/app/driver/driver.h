@@ -1,8 +1,9 @@
 // Drives a running Kestrum.exe from another process, as a person would:
 // finds its windows, clicks, types, presses keys, reads texts and states,
-// answers message boxes and file choosers. Every wait polls every 50 ms up
-// to a deadline.
-//   WaitUntil, WinPath        waiting and paths
+// answers message boxes and file choosers. Every wait goes through
+// test::WaitFor: it polls up to a deadline, and one that times out fails the
+// test, saying what it waited for. So does a window that does not answer.
+//   WinPath                   paths
 //   Window helpers            class, caption, texts, checks, posted input
 //   KestrumApp                one started copy of the program
 #pragma once
@@ -14,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait.h"
+
 namespace kestrum::e2e {
 
-constexpr std::chrono::milliseconds kPollInterval{50};
-constexpr std::chrono::milliseconds kDefaultTimeout{20000};
-
-// Polls until done() is true or the timeout passes; returns the last result.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = kDefaultTimeout);
+using test::kWaitTimeout;
+using test::WaitFor;
 
 // The absolute Windows form of a path ("/work/x" becomes "Z:\work\x").
 std::string WinPath(const std::string& path);
@@ -32,9 +31,14 @@ std::string UnixPath(const std::string& winPath);
 std::string KestrumExePath();
 
 std::string ClassOf(HWND hwnd);
-// WM_GETTEXT across processes, any length.
+// WM_GETTEXT across processes, any length. False when the window is gone or
+// did not answer within 5 s.
+bool TryTextOf(HWND hwnd, std::string* text);
+// The same for a window that must answer: a test failure, and "", otherwise.
 std::string TextOf(HWND hwnd);
-void SetTextOf(HWND hwnd, const std::string& text);
+// WM_SETTEXT and BM_GETCHECK across processes; a window that does not
+// answer fails the test.
+bool SetTextOf(HWND hwnd, const std::string& text);
 bool IsChecked(HWND button);
 // Posted key press and release, as the keyboard would queue them.
 void PostKey(HWND hwnd, UINT vk);
@@ -54,8 +58,8 @@ std::string ProcessImagePath(DWORD pid);
 // A visible top-level window of a process whose executable's name ends in
 // imageName (e.g. "winhlp32.exe"); null if there is none. *pid gets its process.
 HWND FindVisibleWindowOfProgram(const std::string& imageName, DWORD* pid);
-// Ends a process that one of ours started: waits for it to end by itself,
-// then, as the last resort, ends it by its id. True once it has ended.
+// Ends a process that one of ours started: waits up to grace for it to end
+// by itself, then, as the last resort, ends it by its id. True once it has ended.
 bool EndStartedProcess(DWORD pid, std::chrono::milliseconds grace);
 
 struct MessageBoxInfo {
@@ -84,28 +88,31 @@ class KestrumApp {
   HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
 
   void Click(int id) const;  // BM_CLICK, posted
-  void SetText(int id, const std::string& text) const;
   std::string Text(int id) const;
   bool Checked(int id) const;
-  void Type(int id, const std::string& text) const;
   void Key(int id, UINT vk) const;
   void SysCommand(WPARAM command) const;
-  void Close() const;  // WM_CLOSE, posted
 
   // Lets the dialog's thread work off everything posted to it so far: posts
-  // a marker behind it and waits until the marker has been handled.
+  // a marker behind it and waits until the marker has been handled. A box
+  // or chooser that is up works the marker off in its own loop, so this
+  // also returns while one is open.
   bool Flush() const;
 
   // A visible dialog of this process with the caption, other than the main
-  // dialog; null after the timeout.
+  // dialog; null, and a test failure, after the timeout.
   HWND WaitForWindow(const std::string& caption,
-                     std::chrono::milliseconds timeout = kDefaultTimeout) const;
-  // Any window of this process with the caption, visible or not.
+                     std::chrono::milliseconds timeout = kWaitTimeout) const;
+  // Any window of this process with the caption, visible or not; null if none.
   HWND FindWindowCaptioned(const std::string& caption) const;
-  bool WaitForWindowGone(HWND hwnd, std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  bool WaitForWindowGone(HWND hwnd, std::chrono::milliseconds timeout = kWaitTimeout) const;
 
   // A message box of this program: captioned with the application name.
-  MessageBoxInfo WaitForMessageBox(std::chrono::milliseconds timeout = kDefaultTimeout) const;
+  MessageBoxInfo WaitForMessageBox(std::chrono::milliseconds timeout = kWaitTimeout) const;
+  // The box that is shown now, if any (hwnd null otherwise); no waiting.
+  MessageBoxInfo MessageBoxShown() const;
+  // Whether a box exists, shown or not yet: a modal loop shows its box only
+  // once it finds its queue empty.
   bool HasMessageBox() const;
   // Posts OK and waits until the box is gone.
   bool Dismiss(const MessageBoxInfo& box) const;
@@ -114,10 +121,8 @@ class KestrumApp {
   // the name into its field and confirms, or cancels; waits until it is gone.
   bool ChooseFile(const std::string& caption, const std::string& name) const;
   bool CancelChooser(const std::string& caption) const;
-  // The text of the chooser's file-name field.
-  std::string ChooserFileName(HWND chooser) const;
 
-  bool WaitForExit(std::chrono::milliseconds timeout = kDefaultTimeout);
+  bool WaitForExit(std::chrono::milliseconds timeout = kWaitTimeout);
   bool Running() const;
 
  private:

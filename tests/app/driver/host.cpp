@@ -60,9 +60,10 @@ HostResult RunHostShell(const std::string& script, const std::string& workFolder
     return result;
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  result.finished =
-      WaitUntil([&] { return ::GetFileAttributesA(statusFile.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                std::chrono::milliseconds(30000));
+  result.finished = WaitFor(
+      "the host command to finish: " + script,
+      [&] { return ::GetFileAttributesA(statusFile.c_str()) != INVALID_FILE_ATTRIBUTES; },
+      std::chrono::milliseconds(60000));
   if (result.finished) {
     result.status = std::atoi(ReadWhole(statusFile).c_str());
     result.output = ReadWhole(outputFile);

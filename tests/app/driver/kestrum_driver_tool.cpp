@@ -18,19 +18,21 @@
 namespace {
 
 using kestrum::e2e::ClassOf;
-using kestrum::e2e::TextOf;
+using kestrum::e2e::TryTextOf;
 
 HWND FindMainDialog() {
+  std::string caption;
   for (HWND hwnd : kestrum::e2e::TopLevelWindows())
-    if (ClassOf(hwnd) == "#32770" && ::IsWindowVisible(hwnd) && TextOf(hwnd) == "Kestrum" &&
-        ::GetDlgItem(hwnd, 1007))
+    if (ClassOf(hwnd) == "#32770" && ::IsWindowVisible(hwnd) && TryTextOf(hwnd, &caption) &&
+        caption == "Kestrum" && ::GetDlgItem(hwnd, 1007))
       return hwnd;
   return nullptr;
 }
 
 HWND WaitForMainDialog(std::chrono::milliseconds timeout) {
   HWND dialog = nullptr;
-  kestrum::e2e::WaitUntil([&] { return (dialog = FindMainDialog()) != nullptr; }, timeout);
+  kestrum::e2e::WaitFor(
+      "Kestrum's main dialog", [&] { return (dialog = FindMainDialog()) != nullptr; }, timeout);
   return dialog;
 }
 
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
   }
   if (mode == "close") {
     ::PostMessageA(dialog, WM_CLOSE, 0, 0);
-    const bool gone = kestrum::e2e::WaitUntil([&] { return !::IsWindow(dialog); }, timeout);
+    const bool gone = kestrum::e2e::WaitFor(
+        "the dialog to close", [&] { return !::IsWindow(dialog); }, timeout);
     if (!gone) std::fprintf(stderr, "kestrum-driver: the dialog did not close\n");
     return gone ? 0 : 1;
   }

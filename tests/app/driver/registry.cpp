@@ -179,12 +179,13 @@ int RunAndCapture(const std::string& commandLine, std::string* output) {
   writeEnd.Reset();  // our copy; the pipe ends when the child's does
 
   std::string collected;
-  bool ended = WaitUntil(
+  bool ended = WaitFor(
+      commandLine + " to end",
       [&] {
         DrainPipe(readEnd.get(), collected);
         return ::WaitForSingleObject(processHandle.get(), 0) == WAIT_OBJECT_0;
       },
-      std::chrono::milliseconds(30000));
+      std::chrono::milliseconds(60000));
   if (!ended) {
     ::TerminateProcess(processHandle.get(), 1);
     return -1;

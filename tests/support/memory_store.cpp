@@ -1,7 +1,7 @@
 // The in-memory ProfileStore used by the tests.
-#include "settings/memory_store.h"
+#include "tests/support/memory_store.h"
 
-namespace kestrum {
+namespace kestrum::test {
 
 std::string MemoryProfileStore::GetProfileString(const std::string& section,
                                                  const std::string& entry,
@@ -40,4 +40,4 @@ void MemoryProfileStore::FailWritesTo(const std::string& section, const std::str
   refusedEntries_.insert({section, entry});
 }
 
-}  // namespace kestrum
+}  // namespace kestrum::test

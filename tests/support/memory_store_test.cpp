@@ -1,12 +1,12 @@
 // The in-memory store that the settings tests stand on: what it keeps, and
 // that each of its failure switches refuses exactly what it says.
-#include "settings/memory_store.h"
+#include "tests/support/memory_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kestrum {
+namespace kestrum::test {
 namespace {
 
 TEST(MemoryProfileStore, KeepsTextsBySectionAndEntry) {
@@ -59,4 +59,4 @@ TEST(MemoryProfileStore, UnreachableStoreReadsDefaultsAndRefusesWrites) {
 }
 
 }  // namespace
-}  // namespace kestrum
+}  // namespace kestrum::test

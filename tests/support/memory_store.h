@@ -1,6 +1,6 @@
-// A ProfileStore held in memory, for tests: texts by (section, entry), a
-// record of the writes it accepted, and switches that make writes fail or the
-// whole store unreachable.
+// A ProfileStore held in memory, the test double of the registry store:
+// texts by (section, entry), a record of the writes asked for and accepted,
+// and switches that make writes fail or the whole store unreachable.
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 
 #include "settings/profile_store.h"
 
-namespace kestrum {
+namespace kestrum::test {
 
 class MemoryProfileStore : public ProfileStore {
  public:
@@ -51,4 +51,4 @@ class MemoryProfileStore : public ProfileStore {
   bool unreachable_ = false;
 };
 
-}  // namespace kestrum
+}  // namespace kestrum::test
