@@ -12,9 +12,9 @@ base=(-size 23x17 gradient:'#F08010'-'#1030E0' -fill '#20C040' -draw 'rectangle 
 alpha=(-alpha set -channel A -fx 'i/w' +channel)
 # make [FORMAT:]NAME OPTIONS...
 make() {
-  local spec=$1 target
+  local name=$1 target
   shift
-  case $spec in *:*) target=${spec%%:*}:$out/${spec#*:} ;; *) target=$out/$spec ;; esac
+  case $name in *:*) target=${name%%:*}:$out/${name#*:} ;; *) target=$out/$name ;; esac
   "$convert" "${base[@]}" "$@" "$target"
 }
 make rgba.png "${alpha[@]}"

@@ -128,7 +128,7 @@ TEST_P(OutputOpenFailure, ShowsTheCauseAndKeepsTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, OutputOpenFailure,
     ::testing::Values(
-        OpenFailure{"FolderAsThePath", OpenSetup::kFolder, FileErrorCause::kAccessDenied},
+        OpenFailure{"FolderAsThePath", OpenSetup::kFolder, FileErrorCause::kBadPath},
         OpenFailure{"MissingFolder", OpenSetup::kMissingFolder, FileErrorCause::kBadPath},
         OpenFailure{"EmptyPath", OpenSetup::kEmptyPath, FileErrorCause::kBadPath},
         OpenFailure{"HeldOpenWithoutSharing", OpenSetup::kHeldOpen,

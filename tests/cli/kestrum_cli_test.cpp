@@ -427,17 +427,11 @@ TEST_F(CliTest, StrictTurnsWarningsIntoErrorsAndWritesNothing) {
 
 // --- refusals -------------------------------------------------------------------
 
-#ifdef _WIN32
-// CreateFile on a folder: ERROR_ACCESS_DENIED.
-std::string FolderText(const std::string& path) {
-  return "Access to " + PlatformFileSystem().AbsolutePath(path) + " was denied.";
-}
-#else
-// A folder opens for reading and then fails with EISDIR.
+// A folder is a bad path on both platforms, although CreateFile answers it
+// with ERROR_ACCESS_DENIED and POSIX with EISDIR at the first read.
 std::string FolderText(const std::string& path) {
   return PlatformFileSystem().AbsolutePath(path) + " contains an invalid path.";
 }
-#endif
 
 class RefusalTest : public CliTest {
  public:
@@ -562,12 +556,7 @@ TEST_F(RefusalTest, OutputFailuresUseTheFileErrorTexts) {
   };
   const std::string missingFolder = File("no-such-folder/out.bin");
   const Case cases[] = {
-      {"OUT is a folder", Folder(),
-#ifdef _WIN32
-       "Access to " + Absolute(File("folder")) + " was denied."},
-#else
-       Absolute(File("folder")) + " contains an invalid path."},
-#endif
+      {"OUT is a folder", Folder(), Absolute(File("folder")) + " contains an invalid path."},
       {"OUT in a missing folder", missingFolder,
        Absolute(missingFolder) + " contains an invalid path."},
       {"OUT empty", "", "an unnamed file contains an invalid path."},

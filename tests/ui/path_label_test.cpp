@@ -28,7 +28,7 @@ using test::RunModal;
 using test::UiInvoker;
 using test::WaitFor;
 
-const char kStrings[] = "Settings\\Strings/";
+const char kStrings[] = "Settings\\Strings";
 constexpr int kChooserNameField = 0x47C;
 
 // A path of `length` characters: folders of ten characters below Z:\, the
@@ -158,7 +158,7 @@ class PathLabelTest : public ::testing::Test {
     return RunModal(m_Dlg, "Kestrum", driver);
   }
 
-  test::MapProfileStore* m_Store = nullptr;
+  test::MemoryProfileStore* m_Store = nullptr;
   CGeneratorDlg m_Dlg;
 };
 
@@ -178,7 +178,7 @@ TEST_P(PathLabelShows, TheFileNameAtTheRightEndAndEveryCharacterAsChosen) {
   if (!c.fits) {
     ASSERT_EQ(c.path.size(), 300u);
   }
-  m_Store->values[std::string(kStrings) + "m_DestFilePath"] = c.path;
+  m_Store->Set(kStrings, "m_DestFilePath", c.path);
   std::string text, shown;
   LONG style = 0;
   std::vector<std::uint32_t> drawn, expected;
@@ -236,8 +236,8 @@ TEST_P(PathTipsFollow, TheConfirmedChoiceOfEachChooser) {
   const ChooserCase& c = GetParam();
   const std::string dest = LongPath(300);
   const std::string bmp = "Z:\\in\\R&D\\logo.bmp";
-  m_Store->values[std::string(kStrings) + "m_DestFilePath"] = dest;
-  m_Store->values[std::string(kStrings) + "m_BMPFilePath"] = bmp;
+  m_Store->Set(kStrings, "m_DestFilePath", dest);
+  m_Store->Set(kStrings, "m_BMPFilePath", bmp);
   const std::string chosen =
       "Z:\\tmp\\chosen&new." + std::string(c.button == IDC_SELECT_BMP_FILE ? "bmp" : "bin");
   std::map<int, std::string> before, after;
@@ -250,14 +250,14 @@ TEST_P(PathTipsFollow, TheConfirmedChoiceOfEachChooser) {
     ::PostMessageA(::GetDlgItem(w, c.button), BM_CLICK, 0, 0);
     HWND chooser = nullptr, field = nullptr;
     const DWORD thread = ::GetWindowThreadProcessId(w, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return (chooser = test::FindThreadWindow(thread, c.caption)); }))
+    ASSERT_TRUE(WaitFor("the chooser", [&] { return (chooser = test::FindThreadWindow(thread, c.caption)); }))
         << "no chooser \"" << c.caption << "\"";
-    ASSERT_TRUE(WaitFor([&] { return (field = ::GetDlgItem(chooser, kChooserNameField)); }));
+    ASSERT_TRUE(WaitFor("the chooser's name field", [&] { return (field = ::GetDlgItem(chooser, kChooserNameField)); }));
     ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
     ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
-    chooserClosed = WaitFor([&] { return !::IsWindow(chooser); });
+    chooserClosed = WaitFor("the chooser to close", [&] { return !::IsWindow(chooser); });
     // The handler updates the tips after the chooser has gone.
-    WaitFor([&] {
+    WaitFor("the chosen path in its tip", [&] {
       ui.Run([&] { after = TipsOf(w); });
       return after[c.changedTip] == chosen;
     });
