@@ -258,7 +258,10 @@ TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
     std::snprintf(name, sizeof name, "p%03d.png", i);
     args.push_back(Put(name, png));
   }
-  const test::ProcessResult run = Cli(args);
+  // 200 decodes take a while in a sanitizer build on a busy machine.
+  test::ProcessOptions patient;
+  patient.deadlineMs = 300000;
+  const test::ProcessResult run = test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), patient);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("p137.png"), std::string::npos) << run.err;

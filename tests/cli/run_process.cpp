@@ -24,8 +24,6 @@ namespace kestrum::test {
 
 namespace {
 
-constexpr int kDeadlineMs = 60000;
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -120,9 +118,9 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
     return -1;
   Handle process(pi.hProcess);
   Handle thread(pi.hThread);
-  if (::WaitForSingleObject(pi.hProcess, kDeadlineMs) != WAIT_OBJECT_0) {
+  if (::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.deadlineMs)) != WAIT_OBJECT_0) {
     ::TerminateProcess(pi.hProcess, 255);  // this child only, by its handle
-    ::WaitForSingleObject(pi.hProcess, kDeadlineMs);
+    ::WaitForSingleObject(pi.hProcess, 10000);
     return -1;
   }
   DWORD code = 0;
@@ -180,7 +178,8 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.deadlineMs);
   int wstatus = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);

@@ -27,6 +27,7 @@ struct ProcessOptions {
   bool brokenPipeStdout = false;  // standard output is a pipe nobody reads (SIGPIPE ignored)
   long long fileSizeLimit = -1;   // POSIX only: RLIMIT_FSIZE in bytes, SIGXFSZ ignored
   long long dataLimit = -1;       // POSIX only: RLIMIT_DATA in bytes
+  int deadlineMs = 60000;         // then the child is killed and the status is -1
 };
 
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
