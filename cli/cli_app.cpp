@@ -4,8 +4,10 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -100,6 +102,138 @@ int CheckStdout(int status, Reporter& reporter) {
   return kExitError;
 }
 
+enum CommandId { kTable0, kTable1, kBmp, kImage, kPreview, kInfo, kHelp, kCommandCount };
+
+// What the command line fills in, and the commands that were added to it.
+struct CommandLine {
+  TableOptions table0;
+  TableOptions table1;
+  BmpOptions bmp;
+  Inputs bmpFiles;
+  Inputs imageFiles;
+  ImageOptions image;
+  PreviewOptions preview;
+  std::string infoPath;
+  HelpRequest help;
+  std::array<CLI::App*, kCommandCount> added{};  // null when not added
+};
+
+void AddTable0(CLI::App* command, CommandLine& line) {
+  line.table0.kind = 0;
+  AddOut(command, &line.table0.out, "the table file to write");
+  AddFileOption(command, "--onto", &line.table0.onto,
+                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
+                "it may be OUT itself; - reads it from standard input");
+  command->footer(std::string("Examples:\n  kestrum-cli table0 sine.bin\n") +
+                  "  kestrum-cli table0 --onto tables.bin tables.bin\n" + kExitStatuses);
+}
+
+void AddTable1(CLI::App* command, CommandLine& line) {
+  line.table1.kind = 1;
+  AddOut(command, &line.table1.out, "the table file to write");
+  AddFileOption(command, "--help0", &line.table1.help0,
+                "help text 0: the file's first 512 bytes, unchanged (absent: the empty text; "
+                "-: standard input)");
+  AddFileOption(command, "--help1", &line.table1.help1,
+                "help text 1: the file's first 512 bytes, unchanged (absent: the empty text; "
+                "-: standard input)");
+  AddFileOption(command, "--onto", &line.table1.onto,
+                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
+                "it may be OUT itself; - reads it from standard input");
+  command->footer(
+      std::string("Example:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
+                  "program1.txt\n") +
+      kExitStatuses);
+}
+
+void AddBmp(CLI::App* command, CommandLine& line) {
+  AddInputs(command, &line.bmpFiles, "BITMAP", "the bitmap to convert",
+            "the BMP Table file to write");
+  command->add_flag("--strict", line.bmp.strict,
+                    "treat every warning as an error: nothing is written");
+  command->footer(std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
+                  "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
+                  "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" + kExitStatusesWithWarnings);
+}
+
+void AddImage(CLI::App* command, CommandLine& line) {
+  AddImageOptions(command, &line.imageFiles, &line.image, kExitStatusesOfBatch);
+}
+
+void AddPreview(CLI::App* command, CommandLine& line) {
+  command
+      ->add_option("BMPTABLE", line.preview.table,
+                   "the 245760-byte BMP Table file; - reads standard input")
+      ->required();
+  AddOut(command, &line.preview.out,
+         "the picture to write: a PNG when its name ends in .png, else a 24-bit bitmap");
+  command->footer(std::string("Examples:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
+                  "  kestrum-cli preview logo.tbl logo-check.png\n" + kExitStatuses);
+}
+
+void AddInfo(CLI::App* command, CommandLine& line) {
+  command->add_option("FILE", line.infoPath, "the file to describe; - reads standard input")
+      ->required();
+  command->footer(
+      "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
+      "Exit status: 0 described; 1 error; 64 usage error, nothing read.");
+}
+
+void AddHelp(CLI::App* command, CommandLine& line) {
+  AddHelpArguments(command, &line.help);
+}
+
+struct Command {
+  const char* name;
+  const char* description;
+  void (*add)(CLI::App* command, CommandLine& line);
+};
+
+// By CommandId, in the order the help lists them.
+const Command kCommands[kCommandCount] = {
+    {"table0", "Write Table 0: 947 sine samples in a 4096-byte table file.", AddTable0},
+    {"table1", "Write Table 1: 64 cosine samples and two help blocks in a 4096-byte table file.",
+     AddTable1},
+    {"bmp", "Convert a 24-bit uncompressed 320 x 256 bitmap into a 245760-byte BMP Table file.",
+     AddBmp},
+    {"image",
+     "Convert a PNG, JPEG, GIF (first frame), TGA or BMP picture into a 245760-byte BMP Table "
+     "file.",
+     AddImage},
+    {"preview", "Turn a BMP Table file back into a 320 x 256 picture (BMP or PNG) to look at.",
+     AddPreview},
+    {"info", "Describe a table file (4096 bytes) or a BMP Table file (245760 bytes).", AddInfo},
+    {"help", "Show the help of kestrum-cli or of one command.", AddHelp},
+};
+
+// The command that argv[1] names, when it is one that parses alone: every
+// command but help, whose help and list need all the others.
+int SoleCommand(int argc, char** argv) {
+  if (argc < 2) return kCommandCount;
+  for (int id = 0; id < kHelp; ++id)
+    if (std::strcmp(argv[1], kCommands[id].name) == 0) return id;
+  return kCommandCount;
+}
+
+// Adds the commands to app: only the one argv[1] names when it parses alone,
+// else all of them. Building every command with its options was most of the
+// work kestrum-cli did before its first read. A command parses and explains
+// itself the same without its siblings (conventions_test compares each
+// "COMMAND --help" with "help COMMAND").
+void AddCommands(CLI::App& app, int argc, char** argv, CommandLine& line) {
+  const int sole = SoleCommand(argc, argv);
+  for (int id = 0; id < kCommandCount; ++id) {
+    if (sole != kCommandCount && id != sole) continue;
+    CLI::App* command = app.add_subcommand(kCommands[id].name, kCommands[id].description);
+    kCommands[id].add(command, line);
+    line.added[id] = command;
+  }
+}
+
+bool Chose(const CommandLine& line, CommandId id) {
+  return line.added[id] != nullptr && line.added[id]->parsed();
+}
+
 int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
@@ -111,73 +245,8 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   app.footer(std::string("Run kestrum-cli COMMAND --help for a command's options.\n") +
              "Example: kestrum-cli table1 help.bin --help0 program0.txt --help1 program1.txt\n" +
              kExitStatuses);
-
-  TableOptions table0;
-  table0.kind = 0;
-  CLI::App* table0Cmd =
-      app.add_subcommand("table0", "Write Table 0: 947 sine samples in a 4096-byte table file.");
-  AddOut(table0Cmd, &table0.out, "the table file to write");
-  AddFileOption(table0Cmd, "--onto", &table0.onto,
-                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
-                "it may be OUT itself; - reads it from standard input");
-  table0Cmd->footer(std::string("Examples:\n  kestrum-cli table0 sine.bin\n") +
-                    "  kestrum-cli table0 --onto tables.bin tables.bin\n" + kExitStatuses);
-
-  TableOptions table1;
-  table1.kind = 1;
-  CLI::App* table1Cmd = app.add_subcommand(
-      "table1", "Write Table 1: 64 cosine samples and two help blocks in a 4096-byte table file.");
-  AddOut(table1Cmd, &table1.out, "the table file to write");
-  AddFileOption(table1Cmd, "--help0", &table1.help0,
-                "help text 0: the file's first 512 bytes, unchanged (absent: the empty text; "
-                "-: standard input)");
-  AddFileOption(table1Cmd, "--help1", &table1.help1,
-                "help text 1: the file's first 512 bytes, unchanged (absent: the empty text; "
-                "-: standard input)");
-  AddFileOption(table1Cmd, "--onto", &table1.onto,
-                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
-                "it may be OUT itself; - reads it from standard input");
-  table1Cmd->footer(
-      std::string("Example:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
-                  "program1.txt\n") +
-      kExitStatuses);
-
-  BmpOptions bmp;
-  Inputs bmpFiles;
-  CLI::App* bmpCmd = app.add_subcommand(
-      "bmp", "Convert a 24-bit uncompressed 320 x 256 bitmap into a 245760-byte BMP Table file.");
-  AddInputs(bmpCmd, &bmpFiles, "BITMAP", "the bitmap to convert", "the BMP Table file to write");
-  bmpCmd->add_flag("--strict", bmp.strict, "treat every warning as an error: nothing is written");
-  bmpCmd->footer(std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
-                 "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
-                 "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" + kExitStatusesWithWarnings);
-
-  Inputs imageFiles;
-  ImageOptions image;
-  CLI::App* imageCmd = AddImageCommand(app, &imageFiles, &image, kExitStatusesOfBatch);
-
-  PreviewOptions preview;
-  CLI::App* previewCmd = app.add_subcommand(
-      "preview", "Turn a BMP Table file back into a 320 x 256 picture (BMP or PNG) to look at.");
-  previewCmd
-      ->add_option("BMPTABLE", preview.table,
-                   "the 245760-byte BMP Table file; - reads standard input")
-      ->required();
-  AddOut(previewCmd, &preview.out,
-         "the picture to write: a PNG when its name ends in .png, else a 24-bit bitmap");
-  previewCmd->footer(std::string("Examples:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
-                     "  kestrum-cli preview logo.tbl logo-check.png\n" + kExitStatuses);
-
-  std::string infoPath;
-  CLI::App* infoCmd = app.add_subcommand(
-      "info", "Describe a table file (4096 bytes) or a BMP Table file (245760 bytes).");
-  infoCmd->add_option("FILE", infoPath, "the file to describe; - reads standard input")->required();
-  infoCmd->footer(
-      "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
-      "Exit status: 0 described; 1 error; 64 usage error, nothing read.");
-
-  HelpRequest help;
-  AddHelpCommand(app, &help);
+  CommandLine line;
+  AddCommands(app, argc, argv, line);
 
   // Usage errors are found before anything is read or written.
   const std::string unknown = UnknownCommand(app, argc, argv);
@@ -188,25 +257,26 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
     return FinishParse(app, e, reporter);
   }
   std::string usage;
-  if ((*bmpCmd && !SplitInputs(&bmpFiles, &usage)) ||
-      (*imageCmd && !SplitInputs(&imageFiles, &usage)))
-    return ReportUsage(UsageErrorText(usage, *bmpCmd ? "bmp" : "image"), reporter);
+  if ((Chose(line, kBmp) && !SplitInputs(&line.bmpFiles, &usage)) ||
+      (Chose(line, kImage) && !SplitInputs(&line.imageFiles, &usage)))
+    return ReportUsage(UsageErrorText(usage, Chose(line, kBmp) ? "bmp" : "image"), reporter);
 
   FileSystem& files = PlatformFileSystem();
-  if (*help.command) {
+  if (Chose(line, kHelp)) {
     std::ostringstream text;
-    const int status = RunHelp(app, help, text, reporter);
+    const int status = RunHelp(app, line.help, text, reporter);
     if (!text.str().empty() && !PrintText(text.str(), reporter)) return kExitError;
     return status;
   }
-  for (const std::string* out :
-       {&table0.out, &table1.out, &bmpFiles.out, &imageFiles.out, &preview.out})
+  for (const std::string* out : {&line.table0.out, &line.table1.out, &line.bmpFiles.out,
+                                 &line.imageFiles.out, &line.preview.out})
     if (RefuseBinaryToTerminal(*out, reporter)) return kExitError;
-  if (*table0Cmd) return RunTable(table0, files, reporter);
-  if (*table1Cmd) return RunTable(table1, files, reporter);
-  if (*bmpCmd) {
+  if (Chose(line, kTable0)) return RunTable(line.table0, files, reporter);
+  if (Chose(line, kTable1)) return RunTable(line.table1, files, reporter);
+  if (Chose(line, kBmp)) {
+    const Inputs& bmpFiles = line.bmpFiles;
     auto one = [&](const std::string& in, const std::string& out) {
-      BmpOptions each = bmp;
+      BmpOptions each = line.bmp;
       each.bitmap = in;
       each.out = out;
       return RunBmp(each, files, reporter);
@@ -214,15 +284,16 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
     if (bmpFiles.outDir.empty()) return one(bmpFiles.inputs[0], bmpFiles.out);
     return RunEachInto(bmpFiles.outDir, bmpFiles.inputs, files, reporter, one);
   }
-  if (*imageCmd) {
+  if (Chose(line, kImage)) {
+    const Inputs& imageFiles = line.imageFiles;
     auto one = [&](const std::string& in, const std::string& out) {
-      return RunImage(in, out, image, files, reporter);
+      return RunImage(in, out, line.image, files, reporter);
     };
     if (imageFiles.outDir.empty()) return one(imageFiles.inputs[0], imageFiles.out);
     return RunEachInto(imageFiles.outDir, imageFiles.inputs, files, reporter, one);
   }
-  if (*previewCmd) return RunPreview(preview, files, reporter);
-  return RunInfo(infoPath, files, reporter);
+  if (Chose(line, kPreview)) return RunPreview(line.preview, files, reporter);
+  return RunInfo(line.infoPath, files, reporter);
 }
 
 }  // namespace

@@ -5,12 +5,8 @@
 
 namespace kestrum::cli {
 
-CLI::App* AddImageCommand(CLI::App& app, Inputs* inputs, ImageOptions* options,
-                          const std::string& exitStatuses) {
-  CLI::App* command = app.add_subcommand(
-      "image",
-      "Convert a PNG, JPEG, GIF (first frame), TGA or BMP picture into a 245760-byte BMP Table "
-      "file.");
+void AddImageOptions(CLI::App* command, Inputs* inputs, ImageOptions* options,
+                     const std::string& exitStatuses) {
   AddInputs(command, inputs, "PICTURE", "the picture to convert", "the BMP Table file to write");
   command
       ->add_option("--fit", options->fit,
@@ -36,7 +32,6 @@ CLI::App* AddImageCommand(CLI::App& app, Inputs* inputs, ImageOptions* options,
                   "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                   "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +
                   exitStatuses);
-  return command;
 }
 
 }  // namespace kestrum::cli

@@ -1,4 +1,4 @@
-// Registers kestrum-cli image on the command line.
+// The options of kestrum-cli image, added to its command.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace kestrum::cli {
 
-CLI::App* AddImageCommand(CLI::App& app, Inputs* inputs, ImageOptions* options,
-                          const std::string& exitStatuses);
+void AddImageOptions(CLI::App* command, Inputs* inputs, ImageOptions* options,
+                     const std::string& exitStatuses);
 
 }  // namespace kestrum::cli

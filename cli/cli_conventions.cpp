@@ -44,11 +44,9 @@ std::string UnknownCommandText(const CLI::App& app, const std::string& name) {
          ". Run 'kestrum-cli help COMMAND' for one of them.";
 }
 
-void AddHelpCommand(CLI::App& app, HelpRequest* help) {
-  help->command = app.add_subcommand("help", "Show the help of kestrum-cli or of one command.");
-  help->command->add_option("COMMAND", help->topic, "the command to explain");
-  help->command->footer(
-      "Example:\n  kestrum-cli help image\nExit status: 0 shown; 64 no such command.");
+void AddHelpArguments(CLI::App* command, HelpRequest* help) {
+  command->add_option("COMMAND", help->topic, "the command to explain");
+  command->footer("Example:\n  kestrum-cli help image\nExit status: 0 shown; 64 no such command.");
 }
 
 int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, Reporter& reporter) {

@@ -27,12 +27,11 @@ std::string UnknownCommand(const CLI::App& app, int argc, char** argv);
 // "unknown command 'NAME'" with the list of commands.
 std::string UnknownCommandText(const CLI::App& app, const std::string& name);
 
-// "kestrum-cli help [COMMAND]".
+// "kestrum-cli help [COMMAND]": the argument, added to the help command.
 struct HelpRequest {
-  CLI::App* command = nullptr;
   std::string topic;
 };
-void AddHelpCommand(CLI::App& app, HelpRequest* help);
+void AddHelpArguments(CLI::App* command, HelpRequest* help);
 // Prints the help asked for; an unknown topic is a usage error.
 int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, Reporter& reporter);
 

@@ -4,18 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
+#include "base/scoped_handle.h"
 #include "cli/platform_io.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Reads until size bytes are in or the input ends; false on a read error.
 bool ReadUpTo(std::FILE* file, std::uint8_t* data, std::size_t size, std::size_t* got) {
@@ -44,13 +39,13 @@ bool ReadInput(FileSystem& files, const std::string& path, std::size_t limit, In
                std::string* error) {
   const bool standard = path == kStdStreamArg;
   input->name = standard ? kStdinName : files.AbsolutePath(path);
-  FilePtr opened;
+  ScopedFile opened;
   std::FILE* file = stdin;
   if (standard) {
     UseBinaryStdin();
   } else {
     errno = 0;
-    opened.reset(std::fopen(path.c_str(), "rb"));
+    opened = ScopedFile(std::fopen(path.c_str(), "rb"));
     if (!opened) {
       *error = FileErrorText(files.WhyUnreadable(path, errno), input->name);
       return false;
@@ -82,7 +77,7 @@ bool ReadInput(FileSystem& files, const std::string& path, std::size_t limit, In
 }
 
 std::int64_t FileLength(const std::string& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
+  ScopedFile file(std::fopen(path.c_str(), "rb"));
   if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
   return static_cast<std::int64_t>(std::ftell(file.get()));
 }

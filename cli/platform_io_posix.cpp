@@ -9,34 +9,13 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/scoped_handle.h"
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
@@ -163,17 +142,17 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
 
   // The old file must be one we may write, and no other writer may hold it;
   // the lock is kept until the new file has taken its place.
-  Descriptor current;
+  ScopedFd current;
   if (exists) {
-    current.Reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (current.get() < 0) return fail(CauseFromErrno(errno));
+    current = ScopedFd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!current) return fail(CauseFromErrno(errno));
     if (::flock(current.get(), LOCK_EX | LOCK_NB) != 0)
       return fail(errno == EWOULDBLOCK ? FileErrorCause::kSharingViolation : CauseFromErrno(errno));
   }
 
   std::string pattern = FolderOf(target) + "/.kestrum-cli-XXXXXX";
-  Descriptor fd(::mkostemp(&pattern[0], O_CLOEXEC));
-  if (fd.get() < 0) return fail(files.WhyUnreadable(target, errno));
+  ScopedFd fd(::mkostemp(&pattern[0], O_CLOEXEC));
+  if (!fd) return fail(files.WhyUnreadable(target, errno));
   TemporaryFile temporary(pattern);
   // The new file keeps the old one's permissions and, where allowed, its owner.
   if (exists) {
@@ -186,12 +165,12 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
   int err = 0;
   if (!WriteAll(fd.get(), data, size, &err)) return fail(CauseFromErrno(err));
   if (::fsync(fd.get()) != 0) return fail(CauseFromErrno(errno));
-  if (fd.Close() != 0) return fail(CauseFromErrno(errno));
+  if (!fd.Close()) return fail(CauseFromErrno(errno));
   if (::rename(temporary.path().c_str(), target.c_str()) != 0) return fail(CauseFromErrno(errno));
   temporary.Keep();
   // The rename itself reaches the medium with its folder.
-  Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
+  ScopedFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
   return true;
 }
 
@@ -205,11 +184,11 @@ void ReserveStandardStreams() {
   const int modes[] = {O_WRONLY, O_RDONLY, O_RDONLY};
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      const int reserved = ::open("/dev/null", modes[fd]);
-      if (reserved >= 0 && reserved != fd) {
-        ::dup2(reserved, fd);
-        ::close(reserved);
-      }
+      ScopedFd reserved(::open("/dev/null", modes[fd]));
+      if (reserved.get() == fd)
+        reserved.release();  // it took the stream's place
+      else if (reserved)
+        ::dup2(reserved.get(), fd);
     }
 }
 

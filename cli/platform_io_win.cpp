@@ -8,35 +8,13 @@
 
 #include <algorithm>
 
+#include "base/scoped_handle.h"
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-  void Reset(HANDLE h) {
-    Close();
-    h_ = h;
-  }
-  BOOL Close() {
-    BOOL ok = TRUE;
-    if (valid()) ok = ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 // Removes the temporary file unless it was moved into place.
 class TemporaryFile {
@@ -127,8 +105,8 @@ enum class Existing { kNothing, kDiskFile, kOther };
 // What path names now. Asked of a handle: GetFileAttributesA fails on some
 // devices (Z:\dev\full under Wine), which must never be taken for a free name.
 Existing WhatIsAt(const std::string& path, DWORD* why) {
-  Handle h(OpenForInformation(path));
-  if (!h.valid()) {
+  ScopedWin32Handle h(OpenForInformation(path));
+  if (!h) {
     *why = ::GetLastError();
     return Existing::kNothing;
   }
@@ -152,8 +130,8 @@ std::int64_t RegularFileSize(std::FILE* file) {
 std::optional<FileIdentity> RegularFileIdentity(const std::string& path, bool standardOutput) {
   if (path == kStdStreamArg)
     return IdentityOfHandle(::GetStdHandle(standardOutput ? STD_OUTPUT_HANDLE : STD_INPUT_HANDLE));
-  Handle h(OpenForInformation(path));
-  if (!h.valid()) return std::nullopt;
+  ScopedWin32Handle h(OpenForInformation(path));
+  if (!h) return std::nullopt;
   return IdentityOfHandle(h.get());
 }
 
@@ -183,11 +161,12 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
   if (existing == Existing::kNothing && why != ERROR_FILE_NOT_FOUND) return fail(why);
   // The old file must be one we may write, and no other program may hold it
   // (no sharing, as the dialog's own open); it is held until it is replaced.
-  Handle current;
+  ScopedWin32Handle current;
   if (existing == Existing::kDiskFile) {
-    current.Reset(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!current.valid()) return fail(::GetLastError());
+    current =
+        ScopedWin32Handle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!current) return fail(::GetLastError());
   }
 
   // A symbolic link is written through, as cp does: its final target is replaced.
@@ -198,9 +177,9 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
     return fail(code == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : code);
   }
   TemporaryFile temporary(temporaryName);
-  Handle file(::CreateFileA(temporaryName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return fail(::GetLastError());
+  ScopedWin32Handle file(::CreateFileA(temporaryName, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return fail(::GetLastError());
   DWORD err = 0;
   if (!WriteAll(file.get(), data, size, &err)) return fail(err);
   if (!::FlushFileBuffers(file.get())) return fail(::GetLastError());

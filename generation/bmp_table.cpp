@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
+#include "base/scoped_handle.h"
 #include "generation/bmp_header_fields.h"
 #include "generation/bmp_rows.h"
 #include "generation/file_system.h"
@@ -24,11 +24,6 @@ namespace {
 constexpr std::size_t kPixels = static_cast<std::size_t>(kBmpWidth) * kBmpHeight;
 constexpr std::size_t kBytesPerPixel = 3;
 constexpr std::uint32_t kCoreInfoSize = 12;  // the old 12-byte information header
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 void StorePixel(const std::uint8_t stored[3], std::size_t pixel, PlanarImage& planes) {
   const int row = static_cast<int>(pixel / kBmpWidth);
@@ -210,10 +205,10 @@ BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFil
                             BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice) {
   errno = 0;
-  FilePtr file(std::fopen(path.c_str(), "rb"));
+  ScopedFile file(std::fopen(path.c_str(), "rb"));
   // A folder opens for reading on POSIX; it is no bitmap, whatever it holds.
   if (file && StreamIsFolder(file.get())) {
-    file.reset();
+    file.Close();
     errno = EISDIR;
   }
   if (!file) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/scoped_handle.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -68,20 +70,6 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (h_ != INVALID_HANDLE_VALUE && h_ != nullptr) ::CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
 HANDLE InheritableOutput(const std::string& path) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   return ::CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -93,16 +81,17 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   std::string line = Quote(WindowsPath(exe));
   for (const std::string& arg : args) line += " " + Quote(arg);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE pipeRead = nullptr;
+  ScopedWin32Handle pipeRead;
   HANDLE pipeWrite = nullptr;
-  if (options.brokenPipeStdout && !::CreatePipe(&pipeRead, &pipeWrite, &sa, 0)) return -1;
-  if (pipeRead != nullptr) ::CloseHandle(pipeRead);  // nobody reads: the child's writes fail
-  Handle out(options.brokenPipeStdout ? pipeWrite : InheritableOutput(outPath));
-  Handle err(InheritableOutput(errPath));
+  if (options.brokenPipeStdout && !::CreatePipe(pipeRead.put(), &pipeWrite, &sa, 0)) return -1;
+  pipeRead.Close();  // nobody reads: the child's writes fail
+  ScopedWin32Handle out(options.brokenPipeStdout ? pipeWrite : InheritableOutput(outPath));
+  ScopedWin32Handle err(InheritableOutput(errPath));
   const std::string inPath = options.stdinPath.empty() ? "NUL" : WindowsPath(options.stdinPath);
-  Handle in(::CreateFileA(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                          OPEN_EXISTING, 0, nullptr));
-  if (out.get() == INVALID_HANDLE_VALUE || err.get() == INVALID_HANDLE_VALUE) return -1;
+  ScopedWin32Handle in(::CreateFileA(inPath.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0,
+                                     nullptr));
+  if (!out || !err) return -1;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -116,8 +105,8 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   if (!::CreateProcessW(nullptr, &wideLine[0], nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
                         &pi))
     return -1;
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
+  ScopedWin32Handle process(pi.hProcess);
+  ScopedWin32Handle thread(pi.hThread);
   if (::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.deadlineMs)) != WAIT_OBJECT_0) {
     ::TerminateProcess(pi.hProcess, 255);  // this child only, by its handle
     ::WaitForSingleObject(pi.hProcess, 10000);
@@ -142,18 +131,20 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   // workDir before exec; posix_spawn has no portable way to change folder.
   int pipeEnds[2] = {-1, -1};
   if (options.brokenPipeStdout && ::pipe(pipeEnds) != 0) return -1;
+  ScopedFd pipeRead(pipeEnds[0]);
+  ScopedFd pipeWrite(pipeEnds[1]);
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
     const std::string inPath = options.stdinPath.empty() ? "/dev/null" : options.stdinPath;
     const int in = ::open(inPath.c_str(), O_RDONLY);
     const int out = options.brokenPipeStdout
-                        ? pipeEnds[1]
+                        ? pipeWrite.get()
                         : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) ::_exit(127);
     if (options.brokenPipeStdout) {
-      ::close(pipeEnds[0]);  // nobody reads: writes fail with EPIPE
+      pipeRead.Close();  // nobody reads: writes fail with EPIPE
       ::signal(SIGPIPE, SIG_IGN);
     }
     if (options.fileSizeLimit >= 0) {
@@ -174,10 +165,9 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
-  if (options.brokenPipeStdout) {
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-  }
+  // Only the child holds the pipe now, so that its writes find no reader.
+  pipeRead.Close();
+  pipeWrite.Close();
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(options.deadlineMs);
   int wstatus = 0;
