@@ -167,10 +167,9 @@ bool ReplaceOutputFile(FileSystem& files, const std::string& path, const std::ui
   if (::fsync(fd.get()) != 0) return fail(CauseFromErrno(errno));
   if (!fd.Close()) return fail(CauseFromErrno(errno));
   if (::rename(temporary.path().c_str(), target.c_str()) != 0) return fail(CauseFromErrno(errno));
+  // The folder is not synced: after a crash the name holds the old file or
+  // the new one, each whole, and a second sync cost a third of the run.
   temporary.Keep();
-  // The rename itself reaches the medium with its folder.
-  ScopedFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder) ::fsync(folder.get());
   return true;
 }
 
