@@ -12,26 +12,11 @@
 #include "base/scoped_handle.h"
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
+#include "cli/temporary_file.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-// Removes the temporary file unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -97,6 +82,10 @@ mode_t CreationMode() {
 }
 
 }  // namespace
+
+void RemoveFileQuietly(const std::string& path) {
+  ::unlink(path.c_str());
+}
 
 std::int64_t RegularFileSize(std::FILE* file) {
   struct stat st;

@@ -11,26 +11,11 @@
 #include "base/scoped_handle.h"
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
+#include "cli/temporary_file.h"
 
 namespace kestrum::cli {
 
 namespace {
-
-// Removes the temporary file unless it was moved into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) ::DeleteFileA(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
 
 std::string FolderOf(const std::string& absolute) {
   const auto slash = absolute.find_last_of("\\/");
@@ -118,6 +103,10 @@ Existing WhatIsAt(const std::string& path, DWORD* why) {
 }
 
 }  // namespace
+
+void RemoveFileQuietly(const std::string& path) {
+  ::DeleteFileA(path.c_str());
+}
 
 std::int64_t RegularFileSize(std::FILE* file) {
   const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
