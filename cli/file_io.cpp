@@ -2,6 +2,7 @@
 // through the platform's replacing writer, or raw to standard output.
 #include "cli/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -11,6 +12,9 @@
 namespace kestrum::cli {
 
 namespace {
+
+// The first read of an input without a size; later reads double it.
+constexpr std::size_t kFirstReadStep = 64 * 1024;
 
 // Reads until size bytes are in or the input ends; false on a read error.
 bool ReadUpTo(std::FILE* file, std::uint8_t* data, std::size_t size, std::size_t* got) {
@@ -53,18 +57,32 @@ bool ReadInput(FileSystem& files, const std::string& path, std::size_t limit, In
     file = opened.get();
   }
   const std::int64_t size = RegularFileSize(file);
-  // One byte beyond the limit tells a longer input that has no size.
-  input->bytes.resize(limit + 1);
+  // One byte beyond the limit tells a longer input that has no size. A file
+  // with a size is read at its size (and one byte more, should it grow);
+  // anything else grows in steps, so a short pipe never costs the whole limit.
+  const std::size_t cap = limit + 1;
+  std::size_t want = std::min(cap, kFirstReadStep);
+  if (size >= 0 && static_cast<std::uint64_t>(size) < cap)
+    want = static_cast<std::size_t>(size) + 1;
+  else if (size >= 0)
+    want = cap;
   std::size_t got = 0;
-  errno = 0;
-  if (!ReadUpTo(file, input->bytes.data(), input->bytes.size(), &got)) {
-    const int err = errno;
-    if (standard)
-      *error = StreamErrorText(err == EBADF ? StreamFault::kClosed : StreamFault::kCause,
-                               CauseFromErrno(err), kStdinName, false);
-    else  // a folder opens for reading on POSIX and fails at the first read (EISDIR)
-      *error = FileErrorText(CauseFromErrno(err), input->name);
-    return false;
+  for (;;) {
+    input->bytes.resize(want);
+    std::size_t n = 0;
+    errno = 0;
+    if (!ReadUpTo(file, input->bytes.data() + got, want - got, &n)) {
+      const int err = errno;
+      if (standard)
+        *error = StreamErrorText(err == EBADF ? StreamFault::kClosed : StreamFault::kCause,
+                                 CauseFromErrno(err), kStdinName, false);
+      else  // a folder opens for reading on POSIX and fails at the first read (EISDIR)
+        *error = FileErrorText(CauseFromErrno(err), input->name);
+      return false;
+    }
+    got += n;
+    if (got < want || want == cap) break;
+    want = want > cap / 2 ? cap : want * 2;
   }
   input->longer = got > limit || size > static_cast<std::int64_t>(limit);
   if (got > limit) got = limit;

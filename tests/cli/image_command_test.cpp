@@ -97,6 +97,31 @@ TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A picture file is read at its own size, not at the largest size a picture
+// file may have: with memory held to 64 MiB natively, a read sized by that
+// limit (256 MiB) would fail as out of memory. Standard input has no size
+// here when it is a pipe, but a redirected file has one, as on the command line.
+TEST_F(ImageTest, APictureIsReadAtItsSizeNotAtTheLimit) {
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the memory limit is set with setrlimit, and the sanitizers need more";
+#else
+  const std::string png = Put("grey.png", test::Encode(test::Encoding::kPng, 320, 256,
+                                                       test::MakeRgba(320, 256, [](int, int) {
+                                                         return Rgba{90, 90, 90, 255};
+                                                       })));
+  test::ProcessOptions limited;
+  limited.dataLimit = 64ll << 20;
+  for (const bool fromStdin : {false, true}) {
+    SCOPED_TRACE(fromStdin ? "standard input" : "a file");
+    limited.stdinPath = fromStdin ? png : "";
+    const test::ProcessResult run = test::RunProcess(
+        KESTRUM_CLI_EXE, {"image", fromStdin ? "-" : png, File("out.tbl")}, dir_.path(), limited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(PixelOf(ReadFileBytes(File("out.tbl")), 7, 3), (Colour{90, 90, 90}));
+  }
+#endif
+}
+
 // The README's recipe: ImageMagick's 24-bit bitmap of an opaque picture gives
 // through bmp exactly what image gives from the picture itself.
 TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
