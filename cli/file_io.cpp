@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "base/scoped_handle.h"
 #include "cli/platform_io.h"
@@ -94,10 +95,15 @@ bool ReadInput(FileSystem& files, const std::string& path, std::size_t limit, In
   return true;
 }
 
-std::int64_t FileLength(const std::string& path) {
-  ScopedFile file(std::fopen(path.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return -1;
-  return static_cast<std::int64_t>(std::ftell(file.get()));
+bool WriteInPlace(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                  std::size_t size, std::string* error) {
+  FileErrorCause cause = FileErrorCause::kNone;
+  std::unique_ptr<OutputFile> file = files.OpenForWriting(path, &cause);
+  if (file) cause = file->Write(data, size);
+  if (cause == FileErrorCause::kNone) cause = file->Close();
+  if (cause == FileErrorCause::kNone) return true;
+  *error = FileErrorText(cause, files.AbsolutePath(path));
+  return false;
 }
 
 bool WriteWholeFile(FileSystem& files, const std::string& path, const std::uint8_t* data,

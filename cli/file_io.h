@@ -42,8 +42,11 @@ std::string LengthOf(const Input& input, std::size_t limit);
 // "1 byte", "2 bytes".
 std::string CountOf(std::uint64_t count, const char* one, const char* many);
 
-// The length of a file in bytes, or -1 when it cannot be learnt.
-std::int64_t FileLength(const std::string& path);
+// Writes size bytes into the file at path as the dialog writes any file:
+// opened for exclusive writing, one write, closed. For what cannot be replaced
+// (a device, a FIFO); false with the text for the cause.
+bool WriteInPlace(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                  std::size_t size, std::string* error);
 
 // Makes size bytes the whole content of path; "-" writes them to standard
 // output. A regular file (or a missing one) is replaced whole: on failure it is

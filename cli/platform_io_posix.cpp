@@ -57,24 +57,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int* err) {
   return true;
 }
 
-// A device or a FIFO is written as the dialog writes any file.
-bool WriteInPlace(FileSystem& files, const std::string& path, const std::uint8_t* data,
-                  std::size_t size, std::string* error) {
-  FileErrorCause cause = FileErrorCause::kNone;
-  std::unique_ptr<OutputFile> file = files.OpenForWriting(path, &cause);
-  if (file) cause = file->Write(data, size);
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, files.AbsolutePath(path));
-    return false;
-  }
-  cause = file->Close();
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, "");
-    return false;
-  }
-  return true;
-}
-
 mode_t CreationMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);

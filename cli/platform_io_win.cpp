@@ -41,24 +41,6 @@ bool WriteAll(HANDLE h, const std::uint8_t* data, std::size_t size, DWORD* err) 
   return true;
 }
 
-// A device or a pipe is written as the dialog writes any file.
-bool WriteInPlace(FileSystem& files, const std::string& path, const std::uint8_t* data,
-                  std::size_t size, std::string* error) {
-  FileErrorCause cause = FileErrorCause::kNone;
-  std::unique_ptr<OutputFile> file = files.OpenForWriting(path, &cause);
-  if (file) cause = file->Write(data, size);
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, files.AbsolutePath(path));
-    return false;
-  }
-  cause = file->Close();
-  if (cause != FileErrorCause::kNone) {
-    *error = FileErrorText(cause, "");
-    return false;
-  }
-  return true;
-}
-
 std::optional<FileIdentity> IdentityOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
