@@ -75,9 +75,12 @@ class Desktop : public KestrumE2E {
   // it. Gives the window's rectangle once both agree.
   void WaitUntilPlaced(HWND dialog, RECT* rect) {
     RECT frame{};
-    ASSERT_TRUE(WaitFor("Wine and the X server to agree on the main dialog's place", [&] {
-      return XGeometry(&frame) && ::GetWindowRect(dialog, rect) && ::EqualRect(&frame, rect);
-    })) << "Wine and the X server did not agree on where the main dialog is (they agree only "
+    ASSERT_TRUE(WaitFor("Wine and the X server to agree on the main dialog's place",
+                        [&] {
+                          return XGeometry(&frame) && ::GetWindowRect(dialog, rect) &&
+                                 ::EqualRect(&frame, rect);
+                        }))
+        << "Wine and the X server did not agree on where the main dialog is (they agree only "
            "when Wine draws the frame itself; the window manager's frame lies outside Wine's "
            "window)";
   }
@@ -149,7 +152,8 @@ TEST_F(Desktop, ClickOnTheTitleBarIconOpensTheSystemMenuAndItsAboutItemTheAboutB
   ASSERT_NO_FATAL_FAILURE(ClickAt(icon));
 
   HWND menu = nullptr;
-  ASSERT_TRUE(WaitFor("the system menu", [&] { return (menu = VisibleMenuOf(app.processId())) != nullptr; }))
+  ASSERT_TRUE(WaitFor("the system menu",
+                      [&] { return (menu = VisibleMenuOf(app.processId())) != nullptr; }))
       << "no system menu opened on a click at " << Coordinates(icon);
   RECT menuRect{};
   ASSERT_TRUE(::GetWindowRect(menu, &menuRect));
@@ -167,14 +171,16 @@ TEST_F(Desktop, ClickOnTheTitleBarIconOpensTheSystemMenuAndItsAboutItemTheAboutB
   const HWND box = app.WaitForWindow(kAboutCaption);
   ASSERT_NE(box, nullptr) << "no About box after a click on the menu's last item at "
                           << Coordinates(about);
-  ASSERT_TRUE(WaitFor("the system menu to close", [&] { return VisibleMenuOf(app.processId()) == nullptr; }))
-      << "the system menu stayed open";
+  ASSERT_TRUE(WaitFor("the system menu to close", [&] {
+    return VisibleMenuOf(app.processId()) == nullptr;
+  })) << "the system menu stayed open";
   EXPECT_FALSE(::IsWindowEnabled(dialog)) << "the main dialog takes input under the About box";
 
   PostKey(::GetDlgItem(box, IDOK), VK_RETURN);
   ASSERT_TRUE(app.WaitForWindowGone(box)) << "the About box did not close";
-  ASSERT_TRUE(WaitFor("the main dialog to be enabled", [&] { return ::IsWindowEnabled(dialog) != FALSE; }))
-      << "the main dialog was not enabled again";
+  ASSERT_TRUE(WaitFor("the main dialog to be enabled", [&] {
+    return ::IsWindowEnabled(dialog) != FALSE;
+  })) << "the main dialog was not enabled again";
   EXPECT_TRUE(app.Running());
 }
 
@@ -203,13 +209,14 @@ TEST_P(DesktopTip, ShowsTheWholePathWhereTheMouseRests) {
       MoveTo({(control.left + control.right) / 2, (control.top + control.bottom) / 2}));
 
   std::string shown;
-  ASSERT_TRUE(WaitFor("the tip with the whole path", [&] {
-    const HWND tip = VisibleWindowOf(app.processId(), TOOLTIPS_CLASSA);
-    // A tip may go between finding it and asking for its text.
-    if (!tip || !TryTextOf(tip, &shown)) shown.clear();
-    return shown == expected;
-  })) << "no tip with \""
-      << expected << "\"; last shown: \"" << shown << "\"";
+  ASSERT_TRUE(WaitFor("the tip with the whole path",
+                      [&] {
+                        const HWND tip = VisibleWindowOf(app.processId(), TOOLTIPS_CLASSA);
+                        // A tip may go between finding it and asking for its text.
+                        if (!tip || !TryTextOf(tip, &shown)) shown.clear();
+                        return shown == expected;
+                      }))
+      << "no tip with \"" << expected << "\"; last shown: \"" << shown << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, DesktopTip,

@@ -250,9 +250,11 @@ TEST_P(PathTipsFollow, TheConfirmedChoiceOfEachChooser) {
     ::PostMessageA(::GetDlgItem(w, c.button), BM_CLICK, 0, 0);
     HWND chooser = nullptr, field = nullptr;
     const DWORD thread = ::GetWindowThreadProcessId(w, nullptr);
-    ASSERT_TRUE(WaitFor("the chooser", [&] { return (chooser = test::FindThreadWindow(thread, c.caption)); }))
+    ASSERT_TRUE(WaitFor("the chooser",
+                        [&] { return (chooser = test::FindThreadWindow(thread, c.caption)); }))
         << "no chooser \"" << c.caption << "\"";
-    ASSERT_TRUE(WaitFor("the chooser's name field", [&] { return (field = ::GetDlgItem(chooser, kChooserNameField)); }));
+    ASSERT_TRUE(WaitFor("the chooser's name field",
+                        [&] { return (field = ::GetDlgItem(chooser, kChooserNameField)); }));
     ::SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
     ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     chooserClosed = WaitFor("the chooser to close", [&] { return !::IsWindow(chooser); });
