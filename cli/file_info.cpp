@@ -131,28 +131,6 @@ std::string DescribeTableFile(const Bytes& bytes) {
          Crc32Line(bytes);
 }
 
-// "0-154, 200", "none" or "all (0-255)".
-std::string LineRanges(const std::vector<bool>& lines) {
-  std::string text;
-  std::size_t count = 0;
-  for (std::size_t first = 0; first < lines.size();) {
-    if (!lines[first]) {
-      ++first;
-      continue;
-    }
-    std::size_t last = first;
-    while (last + 1 < lines.size() && lines[last + 1]) ++last;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(first);
-    if (last > first) text += "-" + std::to_string(last);
-    count += last - first + 1;
-    first = last + 1;
-  }
-  if (count == 0) return "none";
-  if (count == lines.size()) return "all (" + text + ")";
-  return text;
-}
-
 std::string DescribeBmpTableFile(const Bytes& bytes) {
   const auto background = std::count(bytes.begin(), bytes.end(), kBackgroundByte);
   std::vector<bool> plain(kBmpHeight);
@@ -180,6 +158,27 @@ std::string EscapeBytes(const std::uint8_t* data, std::size_t size) {
       out += ByteEscape(b);
   }
   return out;
+}
+
+std::string LineRanges(const std::vector<bool>& lines) {
+  std::string text;
+  std::size_t count = 0;
+  for (std::size_t first = 0; first < lines.size();) {
+    if (!lines[first]) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < lines.size() && lines[last + 1]) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(first);
+    if (last > first) text += "-" + std::to_string(last);
+    count += last - first + 1;
+    first = last + 1;
+  }
+  if (count == 0) return "none";
+  if (count == lines.size()) return "all (" + text + ")";
+  return text;
 }
 
 bool DescribeFile(const std::string& name, const Bytes& bytes, std::string* text) {
