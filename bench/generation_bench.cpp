@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
 #include "cli/bmp_preview.h"
-#include "generation/bmp_table.h"
 #include "generation/file_system.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"

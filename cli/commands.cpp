@@ -8,6 +8,8 @@
 #include <new>
 
 #include "bitmap/bitmap_header.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "bitmap/planar_image.h"
 #include "cli/bitmap_warnings.h"
 #include "cli/bmp_preview.h"
@@ -113,14 +115,10 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
 
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(options.bitmap);
-  if (conversion.outcome == BmpOutcome::kNotOpened)
-    return Fail(reporter, MessageKind::kFileError,
-                FileErrorText(files.WhyUnreadable(options.bitmap, conversion.openErrno), name));
-  if (conversion.outcome == BmpOutcome::kReadError)
-    return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.readError, name));
-  if (conversion.outcome == BmpOutcome::kRefused)
-    return Fail(reporter, MessageKind::kNotice,
-                BmpRefusalText(conversion.refusal, conversion.headerBytes, infoHeader, name));
+  BmpRejection why;
+  if (!AcceptConversion(conversion, infoHeader, options.bitmap, name, files, &why))
+    return Fail(reporter, why.unreadable ? MessageKind::kFileError : MessageKind::kNotice,
+                why.text);
 
   ConvertedBitmap bitmap;
   bitmap.name = name;

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "bitmap/planar_image.h"
 #include "generation/tables.h"
 
@@ -38,27 +40,16 @@ BmpConversion CTableGenerator::MakeBmpTable() {
                        [this] { reporter_.Report(MessageKind::kNotice, "End of file"); });
 }
 
+// For table kind 2, a bitmap that cannot be opened, read or used is reported
+// and nothing is written.
 bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
   if (m_TableSelected != 2) return true;
-  if (conversion.outcome == BmpOutcome::kNotOpened) {
-    const FileErrorCause cause = files_.WhyUnreadable(m_BMPFilePath, conversion.openErrno);
-    reporter_.Report(MessageKind::kNotice,
-                     FileErrorText(cause, files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  // A failed read leaves no image worth writing, as a failed open does.
-  if (conversion.outcome == BmpOutcome::kReadError) {
-    reporter_.Report(MessageKind::kNotice,
-                     FileErrorText(conversion.readError, files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  if (conversion.outcome == BmpOutcome::kRefused) {
-    reporter_.Report(MessageKind::kNotice,
-                     BmpRefusalText(conversion.refusal, conversion.headerBytes, m_BmpInfoHeader,
-                                    files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  return true;
+  BmpRejection why;
+  if (kestrum::AcceptConversion(conversion, m_BmpInfoHeader, m_BMPFilePath,
+                                files_.AbsolutePath(m_BMPFilePath), files_, &why))
+    return true;
+  reporter_.Report(MessageKind::kNotice, why.text);
+  return false;
 }
 
 void CTableGenerator::GenerateFile() {

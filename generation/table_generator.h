@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bitmap_header.h"
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/planar_image.h"
 #include "generation/file_system.h"
 #include "generation/reporter.h"
 #include "generation/table_layout.h"
