@@ -104,10 +104,11 @@ BENCHMARK(BM_ConvertBitmap)->Unit(benchmark::kMicrosecond);
 void BM_GenerateBmpTable(benchmark::State& state) {
   SilentReporter reporter;
   CTableGenerator gen(PlatformFileSystem(), reporter);
-  gen.m_TableSelected = 2;
-  gen.m_BMPFilePath = Files().bitmap();
-  gen.m_DestFilePath = Files().output();
-  for (auto _ : state) gen.GenerateFile();
+  GenerationState generation;
+  generation.m_TableSelected = 2;
+  generation.m_BMPFilePath = Files().bitmap();
+  generation.m_DestFilePath = Files().output();
+  for (auto _ : state) gen.GenerateFile(generation, "");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPlanarImageSize));
 }
 BENCHMARK(BM_GenerateBmpTable)->Unit(benchmark::kMicrosecond);
