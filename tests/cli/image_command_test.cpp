@@ -361,14 +361,14 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
         }));
   };
   std::vector<std::string> pictures, bitmaps;
-  std::vector<std::string> bad;  // the names the messages must give, in input order
+  std::vector<std::string> bad;  // what the messages must say, in input order
   test::BitmapLayout eightBit;
   eightBit.bitCount = 8;
   for (int i = 0; i < 36; ++i) {
     if (i == 20) {  // a second in105, which the batch refuses before any work
       pictures.push_back(Put("twin/in105.png", png(320, 256, 5)));
       bitmaps.push_back(Put("twin/in105.bmp", test::MakeBitmapFile()));
-      bad.push_back("twin/in105");
+      bad.push_back("in105%: its output");  // % stands for the extension
     }
     const std::string stem = "in" + std::to_string(100 + i);
     Bytes picture = i < 3 ? png(1600, 1200, i) : png(320, 256, i);
@@ -384,7 +384,7 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
       pictures.push_back(Put(stem + ".png", picture));
       bitmaps.push_back(Put(stem + ".bmp", bitmap));
     }
-    if (i % 7 == 2 || i % 11 == 4) bad.push_back(stem);
+    if (i % 7 == 2 || i % 11 == 4) bad.push_back(stem + "%");
   }
 
   struct Case {
@@ -423,9 +423,10 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
     EXPECT_EQ(one.out, "");
     // Every bad input is named, in input order, and nothing else fails.
     std::size_t at = 0;
-    for (const std::string& stem : bad) {
-      at = one.err.find(stem + c.extension, at);
-      EXPECT_NE(at, std::string::npos) << stem << " out of order or missing:\n" << one.err;
+    for (std::string says : bad) {
+      says.replace(says.find('%'), 1, c.extension);
+      at = one.err.find(says, at);
+      EXPECT_NE(at, std::string::npos) << says << " out of order or missing:\n" << one.err;
     }
     std::size_t errors = 0;
     for (std::size_t p = one.err.find("error: "); p != std::string::npos;
