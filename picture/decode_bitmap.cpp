@@ -6,37 +6,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
 #include "picture/decoders.h"
 
 namespace kestrum {
 
 namespace {
 
-constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sides
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kV2HeaderSize = 52;  // colour masks in the header
-constexpr std::uint32_t kV3HeaderSize = 56;  // and an alpha mask
-constexpr std::uint32_t kV4HeaderSize = 108;
-constexpr std::uint32_t kV5HeaderSize = 124;
-constexpr std::uint32_t kOs2MaxHeaderSize = 64;
-// Offsets in the information header beyond those of the 40-byte one.
-constexpr std::size_t kBiClrUsed = 32;
-constexpr std::size_t kRedMask = 40, kGreenMask = 44, kBlueMask = 48, kAlphaMask = 52;
-// Offsets in the OS/2 1.x header.
-constexpr std::size_t kBcWidth = 4, kBcHeight = 6, kBcBitCount = 10;
-
-enum Compression : std::uint32_t {
-  kRgb = 0,
-  kRle8 = 1,
-  kRle4 = 2,
-  kBitfields = 3,
-  kOs2Huffman = 3,  // the same number under an OS/2 2.x header
-  kJpeg = 4,
-  kOs2Rle24 = 4,
-  kPng = 5,
-  kAlphaBitfields = 6,
-};
+// An information header longer than the V5 one is taken for a later version
+// of it; beyond this, for no bitmap at all.
+constexpr std::uint32_t kMostHeaderSize = kBmpV5HeaderSize + 1024;
+// The smallest OS/2 2.x header: size, width, height, planes, bit count.
+constexpr std::uint32_t kOs2MinHeaderSize = 16;
 
 std::int32_t LoadLE32Signed(const std::uint8_t* p) {
   return static_cast<std::int32_t>(LoadLE32(p));
@@ -72,7 +53,7 @@ struct Layout {
   long long width = 0, height = 0;
   bool topDown = false;
   int bits = 0;
-  std::uint32_t compression = kRgb;
+  std::uint32_t compression = kBiRgb;
   bool os2 = false;
   std::size_t paletteAt = 0, paletteEntry = 4, colours = 0;
   std::uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
@@ -86,20 +67,20 @@ std::string ReadLayout(const std::uint8_t* data, std::size_t size, Layout* l) {
   const std::uint8_t* info = data + kBmpFileHeaderSize;
   l->headerSize = LoadLE32(info + kBiSize);
   const std::uint32_t hs = l->headerSize;
-  if (hs < kCoreHeaderSize || hs > kV5HeaderSize + 1024)
+  if (hs < kBmpCoreHeaderSize || hs > kMostHeaderSize)
     return "an information header of " + std::to_string(hs) + " bytes, of no known kind";
   if (size - kBmpFileHeaderSize < hs) return "its headers end early";
   l->pixelsAt = LoadLE32(data + kBfOffBits);
-  if (hs == kCoreHeaderSize) {
+  if (hs == kBmpCoreHeaderSize) {
     l->os2 = true;
     l->width = LoadLE16(info + kBcWidth);
     l->height = LoadLE16(info + kBcHeight);
     l->bits = LoadLE16(info + kBcBitCount);
     l->paletteEntry = 3;
   } else {
-    const bool windows = hs == kInfoHeaderSize || hs == kV2HeaderSize || hs == kV3HeaderSize ||
-                         hs == kV4HeaderSize || hs == kV5HeaderSize;
-    if (!windows && (hs < 16 || hs > kOs2MaxHeaderSize))
+    const bool windows = hs == kBmpInfoHeaderSize || hs == kBmpV2HeaderSize ||
+                         hs == kBmpV3HeaderSize || hs == kBmpV4HeaderSize || hs == kBmpV5HeaderSize;
+    if (!windows && (hs < kOs2MinHeaderSize || hs > kBmpOs2V2HeaderSize))
       return "an information header of " + std::to_string(hs) + " bytes, of no known kind";
     l->os2 = !windows;
     l->width = LoadLE32Signed(info + kBiWidth);
@@ -107,35 +88,35 @@ std::string ReadLayout(const std::uint8_t* data, std::size_t size, Layout* l) {
     l->topDown = height < 0;
     l->height = height < 0 ? -height : height;
     l->bits = LoadLE16(info + kBiBitCount);
-    if (hs >= 20) l->compression = LoadLE32(info + kBiCompression);
-    if (hs >= 36) l->colours = LoadLE32(info + kBiClrUsed);
+    if (hs >= kBiCompression + 4) l->compression = LoadLE32(info + kBiCompression);
+    if (hs >= kBiClrUsed + 4) l->colours = LoadLE32(info + kBiClrUsed);
   }
-  if (l->os2 && l->compression == kOs2Huffman) return "OS/2 Huffman-coded bitmaps are not read";
+  if (l->os2 && l->compression == kOs2Huffman1D) return "OS/2 Huffman-coded bitmaps are not read";
   if (l->os2 && l->compression == kOs2Rle24) return "OS/2 RLE24 bitmaps are not read";
-  if (!l->os2 && (l->compression == kJpeg || l->compression == kPng))
+  if (!l->os2 && (l->compression == kBiJpeg || l->compression == kBiPng))
     return "bitmaps holding a JPEG or PNG are not read";
   const int b = l->bits;
   const std::uint32_t c = l->compression;
   const bool known =
-      (c == kRgb && (b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32)) ||
-      (c == kRle8 && b == 8) || (c == kRle4 && b == 4) ||
-      ((c == kBitfields || c == kAlphaBitfields) && (b == 16 || b == 32));
+      (c == kBiRgb && (b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32)) ||
+      (c == kBiRle8 && b == 8) || (c == kBiRle4 && b == 4) ||
+      ((c == kBiBitFields || c == kBiAlphaBitFields) && (b == 16 || b == 32));
   if (!known)
     return std::to_string(b) + " bits a pixel under compression " + std::to_string(c) +
            ", which is no kind of bitmap";
 
   std::size_t after = kBmpFileHeaderSize + hs;
-  if (c == kBitfields || c == kAlphaBitfields) {
+  if (c == kBiBitFields || c == kBiAlphaBitFields) {
     l->hasMasks = true;
-    const std::size_t count = c == kAlphaBitfields ? 4 : 3;
-    if (hs == kInfoHeaderSize) {
+    const std::size_t count = c == kBiAlphaBitFields ? 4 : 3;
+    if (hs == kBmpInfoHeaderSize) {
       // The masks follow the 40-byte header.
       if (size < after + 4 * count) return "its colour masks end early";
       for (std::size_t i = 0; i < count; ++i) l->masks[i] = LoadLE32(data + after + 4 * i);
       after += 4 * count;
-    } else if (hs >= kV2HeaderSize) {
-      for (std::size_t i = 0; i < 3; ++i) l->masks[i] = LoadLE32(info + kRedMask + 4 * i);
-      if (hs >= kV3HeaderSize) l->masks[3] = LoadLE32(info + kAlphaMask);
+    } else if (hs >= kBmpV2HeaderSize) {
+      for (std::size_t i = 0; i < 3; ++i) l->masks[i] = LoadLE32(info + kBiRedMask + 4 * i);
+      if (hs >= kBmpV3HeaderSize) l->masks[3] = LoadLE32(info + kBiAlphaMask);
     } else {
       return "bitfields without colour masks";
     }
@@ -249,7 +230,7 @@ std::string ReadRuns(const std::uint8_t* data, std::size_t size, const Layout& l
     std::uint8_t* row = t.Row(r);
     for (long long x = 0; x < l.width; ++x) std::memcpy(row + 3 * x, palette[0].data(), 3);
   }
-  const bool four = l.compression == kRle4;
+  const bool four = l.compression == kBiRle4;
   const std::uint8_t* p = data + l.pixelsAt;
   const std::uint8_t* end = data + size;
   long long x = 0, r = 0;
@@ -306,7 +287,7 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   picture.height = picture.fullHeight = static_cast<int>(l.height);
   picture.channels = alpha ? 4 : 3;
   // Uncompressed data must all be there: judged before the pixels' memory is taken.
-  if (l.compression != kRle8 && l.compression != kRle4) {
+  if (l.compression != kBiRle8 && l.compression != kBiRle4) {
     const std::size_t stride = ((static_cast<std::size_t>(l.width) * l.bits + 31) / 32) * 4;
     if ((size - l.pixelsAt) / stride + 1 < static_cast<std::size_t>(l.height))
       return Damaged("its pixel data end after " + std::to_string((size - l.pixelsAt) / stride) +
@@ -315,8 +296,8 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   picture.pixels.resize(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height) *
                         picture.channels);
   const Target target{picture.pixels.data(), l.width, l.height, picture.channels, l.topDown};
-  wrong = l.compression == kRle8 || l.compression == kRle4 ? ReadRuns(data, size, l, target)
-                                                           : ReadRows(data, size, l, target);
+  wrong = l.compression == kBiRle8 || l.compression == kBiRle4 ? ReadRuns(data, size, l, target)
+                                                               : ReadRows(data, size, l, target);
   if (!wrong.empty()) return Damaged(wrong);
   return result;
 }

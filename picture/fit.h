@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 #include "picture/decode.h"
 
 namespace kestrum {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "generation/bmp_rows.h"
+#include "bitmap/bmp_rows.h"
 
 namespace kestrum {
 

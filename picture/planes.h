@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 #include "picture/decode.h"
 
 namespace kestrum {
