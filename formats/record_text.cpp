@@ -65,6 +65,7 @@ std::string HexAddress(std::uint64_t address) {
 
 bool ContiguousData::Add(std::uint64_t address, const std::uint8_t* data, std::size_t size,
                          std::string* what) {
+  if (size == 0) return true;  // a record without data places nothing
   if (!started_) {
     started_ = true;
     start_ = address;
