@@ -6,7 +6,7 @@
 #include <map>
 #include <system_error>
 
-#include "cli/commands.h"
+#include "cli/exit_status.h"
 
 namespace kestrum::cli {
 
@@ -23,13 +23,11 @@ std::string OutputInDir(const std::string& dir, const std::string& input) {
 }
 
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, FileSystem& files,
-                Reporter& reporter,
+                StderrReporter& reporter,
                 const std::function<int(const std::string& in, const std::string& out)>& one) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
-    reporter.Report(MessageKind::kFileError,
-                    "error: --out-dir " + files.AbsolutePath(dir) + " is not a folder.");
-    return kExitError;
+    return reporter.Error("--out-dir " + files.AbsolutePath(dir) + " is not a folder.");
   }
   int worst = kExitSuccess;
   std::map<std::string, std::string> writtenFrom;  // output -> the input it came from
@@ -37,11 +35,10 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
     const std::string out = OutputInDir(dir, in);
     const auto [taken, fresh] = writtenFrom.emplace(out, in);
     if (!fresh) {
-      reporter.Report(MessageKind::kNotice, "error: " + files.AbsolutePath(in) + ": its output " +
-                                                files.AbsolutePath(out) + " comes from " +
-                                                files.AbsolutePath(taken->second) +
-                                                " already; nothing written for it.");
-      worst = WorseExit(worst, kExitError);
+      worst = WorseExit(
+          worst, reporter.Error(files.AbsolutePath(in) + ": its output " + files.AbsolutePath(out) +
+                                " comes from " + files.AbsolutePath(taken->second) +
+                                " already; nothing written for it."));
       continue;
     }
     worst = WorseExit(worst, one(in, out));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/stderr_reporter.h"
 #include "generation/file_system.h"
-#include "generation/reporter.h"
 
 namespace kestrum::cli {
 
@@ -20,7 +20,7 @@ std::string OutputInDir(const std::string& dir, const std::string& input);
 // Runs one(input, output) for every input, in order, and returns the worst
 // exit status. An input whose output another input already took is refused.
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, FileSystem& files,
-                Reporter& reporter,
+                StderrReporter& reporter,
                 const std::function<int(const std::string& in, const std::string& out)>& one);
 
 }  // namespace kestrum::cli
