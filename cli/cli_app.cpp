@@ -101,6 +101,24 @@ std::vector<AddedCommand> AddCommands(CLI::App& app, int argc, char** argv) {
   return added;
 }
 
+// The usage error in the options given to kestrum-cli or to its command, or
+// empty. Before the command's name only kestrum-cli's own options count.
+std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::size_t first = 0;
+  while (first < args.size() && !args[first].empty() && args[first][0] == '-') ++first;
+  std::string error = OptionError(app, app.get_name(), {args.begin(), args.begin() + first});
+  if (!error.empty()) return UsageErrorText(error, "");
+  for (const CLI::App* command : app.get_subcommands({}))
+    if (first < args.size() && command->get_name() == args[first]) {
+      const std::string name = command->get_name();
+      error = OptionError(*command, app.get_name() + " " + name,
+                          {args.begin() + first + 1, args.end()});
+      return error.empty() ? "" : UsageErrorText(error, name);
+    }
+  return "";
+}
+
 int ParseAndRun(int argc, char** argv, StderrReporter& reporter) {
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
@@ -117,6 +135,8 @@ int ParseAndRun(int argc, char** argv, StderrReporter& reporter) {
   // Usage errors are found before anything is read or written.
   const std::string unknown = UnknownCommand(app, argc, argv);
   if (!unknown.empty()) return ReportUsage(UnknownCommandText(app, unknown), reporter);
+  const std::string optionError = OptionErrorIn(app, argc, argv);
+  if (!optionError.empty()) return ReportUsage(optionError, reporter);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -16,6 +16,13 @@ class PlainFormatter : public CLI::Formatter {
   }
 };
 
+std::string UsageLine(const CLI::App& parser, const std::string& path) {
+  const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(parser.get_formatter());
+  std::string usage = formatter ? formatter->make_usage(&parser, path) : "";
+  while (!usage.empty() && usage.back() == '\n') usage.pop_back();
+  return usage;
+}
+
 std::vector<const CLI::App*> Commands(const CLI::App& app) {
   return app.get_subcommands([](const CLI::App* c) { return !c->get_name().empty(); });
 }
@@ -41,6 +48,22 @@ std::string UnknownCommandText(const CLI::App& app, const std::string& name) {
     list += (list.empty() ? "" : ", ") + command->get_name();
   return "unknown command '" + name + "'; the commands are " + list +
          ". Run 'kestrum-cli help COMMAND' for one of them.";
+}
+
+std::string OptionError(const CLI::App& parser, const std::string& path,
+                        const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return "";
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const CLI::Option* option = parser.get_option_no_throw(name);
+    if (!option) return "unrecognized option '" + name + "'\n" + UsageLine(parser, path);
+    if (equals + 1 == arg.size()) return name + " is given an empty value with '='";
+    if (option->get_type_size() != 0 && equals == std::string::npos) ++i;  // its value
+  }
+  return "";
 }
 
 std::string UsageErrorText(const std::string& what, const std::string& command) {

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/stderr_reporter.h"
 
@@ -19,6 +20,15 @@ void UsePlainHelp(CLI::App& app);
 std::string UnknownCommand(const CLI::App& app, int argc, char** argv);
 // "unknown command 'NAME'" with the list of commands.
 std::string UnknownCommandText(const CLI::App& app, const std::string& name);
+
+// What is wrong with the options among args, or empty: an option that is
+// none of parser's, which CLI11 would report as something else ("OUT is
+// required"), named with the command's usage line (path: "kestrum-cli
+// table0"); or "--name=" with no value, where CLI11 would take the next
+// argument for it. args are those after the command's name; "--" ends the
+// options, and an option's value is never taken for one.
+std::string OptionError(const CLI::App& parser, const std::string& path,
+                        const std::vector<std::string>& args);
 
 // A usage error's text, pointing at the command's help.
 std::string UsageErrorText(const std::string& what, const std::string& command);

@@ -93,6 +93,10 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
       {"image", "--out-dir", File("dir")},
       {"bmp", in, out, "third"},
       {"bmp", "--out-dir"},
+      // An empty folder name (an unset shell variable) is no folder, and never
+      // means "no --out-dir": out would be taken for OUT and replaced.
+      {"image", "--out-dir", "", in, out},
+      {"bmp", "--out-dir=", in, out},
       {"preview", in},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -107,6 +111,47 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
     EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
     EXPECT_TRUE(std::filesystem::is_empty(File("dir")));
   }
+}
+
+// An option the command does not have is named as such, with the command's
+// usage line, wherever it stands and whatever else is missing.
+TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
+  const std::string out = File("out.bin");
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;
+    std::string usage;
+  };
+  const Case cases[] = {
+      {{"-x"}, "-x", "Usage: kestrum-cli [OPTIONS]"},
+      {{"table0", "-x"}, "-x", "Usage: kestrum-cli table0 [OPTIONS] OUT"},
+      {{"info", "--version"}, "--version", "Usage: kestrum-cli info [OPTIONS] FILE"},
+      {{"table0", "--bogus", out}, "--bogus", "Usage: kestrum-cli table0 [OPTIONS] OUT"},
+      {{"table1", out, "--help0", "h.txt", "--bogus=1"},
+       "--bogus",
+       "Usage: kestrum-cli table1 [OPTIONS] OUT"},
+      {{"bmp", "--strict", "--out-dir", ".", "-q", "a.bmp"},
+       "-q",
+       "Usage: kestrum-cli bmp [OPTIONS] BITMAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.option);
+    test::WriteFileBytes(out, kSentinel);
+    const test::ProcessResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 64);
+    const std::string& err = run.err;
+    EXPECT_NE(err.find("kestrum-cli: error: unrecognized option '" + c.option + "'\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("kestrum-cli: " + c.usage), std::string::npos) << err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
+  }
+  // An option's value that starts with a dash is its value, and after "--"
+  // nothing is an option.
+  EXPECT_EQ(Cli({"table1", out, "--help0", "-x"}).status, 1);  // no file -x
+  EXPECT_EQ(Cli({"table0", "--", "-x"}).status, 0);
+  EXPECT_EQ(test::ReadFileBytes(File("-x")).size(), 4096u);
 }
 
 #ifndef _WIN32
