@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "cli/bitmap_warnings.h"
 #include "cli/command.h"
 #include "cli/file_io.h"

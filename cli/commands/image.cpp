@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/planar_image.h"
 #include "cli/command.h"
 #include "cli/file_io.h"
 #include "cli/outputs.h"

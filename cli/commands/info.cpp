@@ -1,11 +1,11 @@
 // kestrum-cli info FILE: what a table file or a BMP Table file holds, on
 // standard output.
+#include "bitmap/planar_image.h"
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
 #include "cli/file_info.h"
 #include "cli/file_io.h"
 #include "cli/printable.h"
-#include "generation/table_layout.h"
 
 namespace kestrum::cli {
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/planar_image.h"
 #include "cli/bmp_preview.h"
 #include "cli/command.h"
 #include "cli/file_io.h"
