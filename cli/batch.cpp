@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/exit_status.h"
+#include "cli/platform_conventions.h"
 
 namespace kestrum::cli {
 
@@ -30,10 +31,11 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
     return reporter.Error("--out-dir " + files.AbsolutePath(dir) + " is not a folder.");
   }
   int worst = kExitSuccess;
-  std::map<std::string, std::string> writtenFrom;  // output -> the input it came from
+  // The output's key (a name that ignores case where the files do) -> the input it came from.
+  std::map<std::string, std::string> writtenFrom;
   for (const std::string& in : inputs) {
     const std::string out = OutputInDir(dir, in);
-    const auto [taken, fresh] = writtenFrom.emplace(out, in);
+    const auto [taken, fresh] = writtenFrom.emplace(OutputNameKey(out), in);
     if (!fresh) {
       worst = WorseExit(
           worst, reporter.Error(files.AbsolutePath(in) + ": its output " + files.AbsolutePath(out) +

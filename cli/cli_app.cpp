@@ -18,6 +18,7 @@
 #include "cli/command_table.h"
 #include "cli/file_io.h"
 #include "cli/outputs.h"
+#include "cli/platform_conventions.h"
 #include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
 #include "kestrum_version.h"
@@ -120,6 +121,9 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
 }
 
 int ParseAndRun(int argc, char** argv, StderrReporter& reporter) {
+  // "/?" where the platform means help by it, before "--" ends the options.
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (IsHelpSwitch(argv[i])) argv[i] = const_cast<char*>("--help");
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.

@@ -64,6 +64,26 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
   EXPECT_EQ(top.outText(), Cli({"--help"}).outText());
 }
 
+// Windows' own commands show their help for "/?"; elsewhere it is a name.
+TEST_F(ConventionsTest, SlashQuestionMarkIsHelpOnWindows) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/?"}, {"image", "/?"}, {"table0", "/?", "x.bin"}}) {
+    SCOPED_TRACE(args.size());
+    const test::ProcessResult run = Cli(args);
+#ifdef _WIN32
+    std::vector<std::string> asked = args;
+    for (std::string& arg : asked)
+      if (arg == "/?") arg = "--help";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.outText(), Cli(asked).outText());
+    EXPECT_NE(run.outText().find("Usage: kestrum-cli"), std::string::npos);
+    EXPECT_FALSE(test::FileExists(File("x.bin")));
+#else
+    EXPECT_NE(run.status, 0);
+#endif
+  }
+}
+
 TEST_F(ConventionsTest, UnknownCommandIsNamedWithTheList) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"frobnicate", "x", "y"}, {"help", "frobnicate"}}) {
