@@ -28,7 +28,7 @@ namespace kestrum::cli {
 namespace {
 
 // A usage error: its first line labelled, the others as they are.
-int ReportUsage(const std::string& text, StderrReporter& reporter) {
+int ReportUsage(const std::string& text, CliReporter& reporter) {
   std::istringstream lines(text);
   bool first = true;
   for (std::string line; std::getline(lines, line);) {
@@ -36,14 +36,14 @@ int ReportUsage(const std::string& text, StderrReporter& reporter) {
     if (first)
       reporter.Error(line);
     else
-      reporter.Continue(line);
+      reporter.Plain(line);
     first = false;
   }
   return kExitUsage;
 }
 
 // CLI11's help and version go to standard output; its errors are usage errors.
-int FinishParse(const CLI::App& app, const CLI::ParseError& e, StderrReporter& reporter) {
+int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& reporter) {
   if (e.get_exit_code() != 0) {
     std::string command;
     for (const CLI::App* sub : app.get_subcommands()) command = sub->get_name();
@@ -57,7 +57,7 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, StderrReporter& r
 }
 
 // Whatever reached standard output through the C library must have arrived.
-int CheckStdout(int status, StderrReporter& reporter) {
+int CheckStdout(int status, CliReporter& reporter) {
   errno = 0;
   std::cout.flush();
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
@@ -120,7 +120,7 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
-int ParseAndRun(int argc, char** argv, StderrReporter& reporter) {
+int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   // "/?" where the platform means help by it, before "--" ends the options.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
     if (IsHelpSwitch(argv[i])) argv[i] = const_cast<char*>("--help");

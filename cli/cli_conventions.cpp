@@ -79,7 +79,7 @@ void AddFileOption(CLI::App& command, const char* name, std::optional<std::strin
       ->type_name("FILE");
 }
 
-bool PrintText(const std::string& text, StderrReporter& reporter) {
+bool PrintText(const std::string& text, CliReporter& reporter) {
   const std::string lines = WithNativeLineEnds(text);
   std::string error;
   if (WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size(),

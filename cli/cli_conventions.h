@@ -39,6 +39,6 @@ void AddFileOption(CLI::App& command, const char* name, std::optional<std::strin
 
 // Writes text (help, a description) to standard output with the platform's
 // line ends; false with a report when it fails.
-bool PrintText(const std::string& text, StderrReporter& reporter);
+bool PrintText(const std::string& text, CliReporter& reporter);
 
 }  // namespace kestrum::cli

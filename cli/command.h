@@ -14,7 +14,7 @@ namespace kestrum::cli {
 // What a command runs with.
 struct CommandContext {
   FileSystem& files;
-  StderrReporter& reporter;
+  CliReporter& reporter;
   const CLI::App& app;  // the whole command line, for the help command
 };
 

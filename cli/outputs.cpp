@@ -27,6 +27,12 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
           "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
           "without its extension; a failed input is reported and the rest go on")
       ->type_name("DIR");
+  command
+      .add_option("-j,--jobs", jobs_,
+                  "with --out-dir, convert N inputs at once (default: one per core); the "
+                  "messages and the exit status are those of one input at a time, in input order")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber.description(""));
 }
 
 std::string Outputs::UsageError() const {
@@ -43,15 +49,13 @@ std::string Outputs::out() const {
   return !outDir_ && files_.size() == 2 ? files_[1] : "";
 }
 
-int Outputs::RunEach(
-    FileSystem& files, StderrReporter& reporter,
-    const std::function<int(const std::string& in, const std::string& out)>& one) const {
-  if (!batch_) return one("", out_);
-  if (!outDir_) return one(files_[0], files_[1]);
-  return RunEachInto(*outDir_, files_, files, reporter, one);
+int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const {
+  if (!batch_) return one("", out_, reporter);
+  if (!outDir_) return one(files_[0], files_[1], reporter);
+  return RunEachInto(*outDir_, files_, jobs_, files, reporter, one);
 }
 
-bool RefuseBinaryToTerminal(const std::string& out, StderrReporter& reporter) {
+bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {
   if (out != kStdoutArg || !StdoutIsTerminal()) return false;
   reporter.Error(
       "standard output is a terminal; redirect it to a file or a pipe, or name an output file "

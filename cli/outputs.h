@@ -4,11 +4,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/stderr_reporter.h"
 #include "generation/file_system.h"
 
@@ -26,20 +26,20 @@ class Outputs {
   std::string UsageError() const;
   // OUT ("-": standard output); empty with --out-dir.
   std::string out() const;
-  // Runs one(input, output) for the input and OUT, or for every input into
-  // --out-dir; returns the worst exit status.
-  int RunEach(FileSystem& files, StderrReporter& reporter,
-              const std::function<int(const std::string& in, const std::string& out)>& one) const;
+  // Runs one(input, output, reporter) for the input and OUT, or for every
+  // input into --out-dir, on --jobs threads; returns the worst exit status.
+  int RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const;
 
  private:
   std::string out_;
   std::vector<std::string> files_;  // with inputs: as given, the inputs, then OUT without --out-dir
   std::optional<std::string> outDir_;
+  unsigned jobs_ = 0;   // with --out-dir, inputs converted at once; 0: one per core
   bool batch_ = false;  // DefineInputs was used
 };
 
 // True (and a refusal reported) when out is "-" and standard output is a
 // terminal: a binary file there is garbage and can upset the terminal.
-bool RefuseBinaryToTerminal(const std::string& out, StderrReporter& reporter);
+bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter);
 
 }  // namespace kestrum::cli

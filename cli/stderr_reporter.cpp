@@ -1,31 +1,16 @@
 // Lines read "kestrum-cli: error: <text>", "kestrum-cli: warning: <text>", or
-// for the core's notices "kestrum-cli: <text>". This is the edge where every
-// message is made printable: the file names in it are the user's, byte for
-// byte.
+// "kestrum-cli: <text>". This is the edge where every message is made
+// printable: the file names in it are the user's, byte for byte.
 #include "cli/stderr_reporter.h"
 
 #include "cli/printable.h"
 
 namespace kestrum::cli {
 
-void StderrReporter::Report(MessageKind kind, const std::string& text) {
-  Line(kind == MessageKind::kNotice ? "" : "error: ", text);
-}
-
-ExitStatus StderrReporter::Error(const std::string& text) {
-  Line("error: ", text);
-  return kExitError;
-}
-
-void StderrReporter::Warning(const std::string& text) {
-  Line("warning: ", text);
-}
-
-void StderrReporter::Continue(const std::string& text) {
-  Line("", text);
-}
-
-void StderrReporter::Line(const char* label, const std::string& text) {
+void StderrReporter::Say(Severity severity, const std::string& text) {
+  const char* const label = severity == Severity::kError     ? "error: "
+                            : severity == Severity::kWarning ? "warning: "
+                                                             : "";
   err_ << kMessagePrefix << label << PrintableText(text) << '\n' << std::flush;
 }
 

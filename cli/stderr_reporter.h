@@ -1,5 +1,7 @@
-// The CLI's Reporter: every message is one line on standard error,
-// "kestrum-cli: " and the severity's label before the text.
+// How kestrum-cli's commands tell the user something: each message has a
+// severity, and the reporter writes its label. StderrReporter writes one line
+// on standard error a message; a batch holds an input's messages in its own
+// reporter until their turn (batch.cpp).
 #pragma once
 
 #include <ostream>
@@ -13,20 +15,35 @@ namespace kestrum::cli {
 // The start of every line kestrum-cli writes to standard error.
 inline constexpr const char* kMessagePrefix = "kestrum-cli: ";
 
-class StderrReporter : public Reporter {
+enum class Severity {
+  kError,    // "error: "
+  kWarning,  // "warning: "
+  kPlain,    // no label: the core's notices ("End of file"), a message's further lines
+};
+
+class CliReporter : public Reporter {
+ public:
+  // The core's messages: a notice as it is, the others as errors.
+  void Report(MessageKind kind, const std::string& text) override {
+    Say(kind == MessageKind::kNotice ? Severity::kPlain : Severity::kError, text);
+  }
+  // Returns kExitError, the status of a command that ends with the error.
+  ExitStatus Error(const std::string& text) {
+    Say(Severity::kError, text);
+    return kExitError;
+  }
+  void Warning(const std::string& text) { Say(Severity::kWarning, text); }
+  void Plain(const std::string& text) { Say(Severity::kPlain, text); }
+
+  virtual void Say(Severity severity, const std::string& text) = 0;
+};
+
+class StderrReporter final : public CliReporter {
  public:
   explicit StderrReporter(std::ostream& err) : err_(err) {}
-  // The core's messages: a notice ("End of file") as it is, the others as errors.
-  void Report(MessageKind kind, const std::string& text) override;
-  // "error: TEXT"; returns kExitError, the status of a command that ends with it.
-  ExitStatus Error(const std::string& text);
-  // "warning: TEXT".
-  void Warning(const std::string& text);
-  // A line that continues the message before it, with no label.
-  void Continue(const std::string& text);
+  void Say(Severity severity, const std::string& text) override;
 
  private:
-  void Line(const char* label, const std::string& text);
   std::ostream& err_;
 };
 

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "bitmap/bitmap_header.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "bitmap/planar_image.h"
 #include "cli/bitmap_warnings.h"
 #include "cli/command.h"
@@ -12,7 +14,6 @@
 #include "cli/outputs.h"
 #include "cli/platform_io.h"
 #include "cli/same_file.h"
-#include "generation/bmp_table.h"
 
 namespace kestrum::cli {
 
@@ -35,20 +36,20 @@ class BmpCommand : public Command {
   std::string BinaryOut() const override { return outputs_.out(); }
   int Run(CommandContext& context) override {
     return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out) {
-                              return Convert(in, out, context.files, context.reporter);
+                            [&](const std::string& in, const std::string& out, CliReporter& to) {
+                              return Convert(in, out, context.files, to);
                             });
   }
 
  private:
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
-              StderrReporter& reporter) const;
+              CliReporter& reporter) const;
   Outputs outputs_;
   bool strict_ = false;  // every warning is an error
 };
 
 int BmpCommand::Convert(const std::string& in, const std::string& out, FileSystem& files,
-                        StderrReporter& reporter) const {
+                        CliReporter& reporter) const {
   std::string sameFile;
   if (IsOut(files, in, "BITMAP", out, &sameFile)) return reporter.Error(sameFile);
   // One open and one bounded read: everything the messages need comes from it.
@@ -69,13 +70,9 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
 
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(in);
-  if (conversion.outcome == BmpOutcome::kNotOpened)
-    return reporter.Error(FileErrorText(files.WhyUnreadable(in, conversion.openErrno), name));
-  if (conversion.outcome == BmpOutcome::kReadError)
-    return reporter.Error(FileErrorText(conversion.readError, name));
-  if (conversion.outcome == BmpOutcome::kRefused)
-    return reporter.Error(
-        BmpRefusalText(conversion.refusal, conversion.headerBytes, infoHeader, name));
+  BmpRejection why;
+  if (!AcceptConversion(conversion, infoHeader, in, name, files, &why))
+    return reporter.Error(why.text);
 
   ConvertedBitmap bitmap;
   bitmap.name = name;

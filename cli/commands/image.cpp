@@ -54,14 +54,14 @@ class ImageCommand : public Command {
   std::string BinaryOut() const override { return outputs_.out(); }
   int Run(CommandContext& context) override {
     return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out) {
-                              return Convert(in, out, context.files, context.reporter);
+                            [&](const std::string& in, const std::string& out, CliReporter& to) {
+                              return Convert(in, out, context.files, to);
                             });
   }
 
  private:
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
-              StderrReporter& reporter) const;
+              CliReporter& reporter) const;
   Outputs outputs_;
   PictureFit fit_ = PictureFit::kNone;  // kNone: the picture must be 320 x 256
   Rgb background_{0, 0, 0};             // behind transparent parts and around contain
@@ -101,7 +101,7 @@ void ImageCommand::Define(CLI::App& command) {
 }
 
 int ImageCommand::Convert(const std::string& in, const std::string& out, FileSystem& files,
-                          StderrReporter& reporter) const {
+                          CliReporter& reporter) const {
   const std::string name = files.AbsolutePath(in);
   std::string error;
   if (IsOut(files, in, "PICTURE", out, &error)) return reporter.Error(error);

@@ -38,7 +38,7 @@ class PreviewCommand : public Command {
 
 int PreviewCommand::Run(CommandContext& context) {
   FileSystem& files = context.files;
-  StderrReporter& reporter = context.reporter;
+  CliReporter& reporter = context.reporter;
   const std::string out = outputs_.out();
   std::string error;
   if (IsOut(files, table_, "BMPTABLE", out, &error)) return reporter.Error(error);

@@ -9,7 +9,8 @@
 #include "cli/cli_conventions.h"
 #include "cli/file_io.h"
 #include "cli/same_file.h"
-#include "generation/table_generator.h"
+#include "generation/generation_state.h"
+#include "generation/tables.h"
 
 namespace kestrum::cli {
 
@@ -35,7 +36,7 @@ void DefineOnto(CLI::App& command, TableOptions* options) {
 
 int RunTable(const TableOptions& options, const std::string& out, CommandContext& context) {
   FileSystem& files = context.files;
-  StderrReporter& reporter = context.reporter;
+  CliReporter& reporter = context.reporter;
   std::string error;
   const std::optional<std::string>* inputs[] = {&options.onto, &options.help0, &options.help1};
   if (std::count_if(std::begin(inputs), std::end(inputs),
@@ -45,8 +46,8 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
       (options.help1 && IsOut(files, *options.help1, "--help1", out, &error)))
     return reporter.Error(error);
 
-  CTableGenerator gen(files, reporter);
-  gen.m_TableImage.fill(kFreshImageByte);
+  GenerationState state;
+  state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
     Input onto;
     if (!ReadInput(files, *options.onto, kTableImageSize, &onto, &error))
@@ -54,17 +55,17 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
     if (onto.longer || onto.bytes.size() != kTableImageSize)
       return reporter.Error(LengthOf(onto, kTableImageSize) +
                             "; --onto takes a table file of 4096 bytes.");
-    std::copy(onto.bytes.begin(), onto.bytes.end(), gen.m_TableImage.begin());
+    std::copy(onto.bytes.begin(), onto.bytes.end(), state.m_TableImage.begin());
   }
-  if (!ReadHelpText(files, options.help0, &gen.m_Help0Text, &error) ||
-      !ReadHelpText(files, options.help1, &gen.m_Help1Text, &error))
+  if (!ReadHelpText(files, options.help0, &state.m_Help0Text, &error) ||
+      !ReadHelpText(files, options.help1, &state.m_Help1Text, &error))
     return reporter.Error(error);
 
   if (options.kind == 0)
-    gen.MakeTable0();
+    MakeTable0(state.m_TableImage);
   else
-    gen.MakeTable1();
-  if (!WriteWholeFile(files, out, gen.m_TableImage.data(), gen.m_TableImage.size(), &error))
+    MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
+  if (!WriteWholeFile(files, out, state.m_TableImage.data(), state.m_TableImage.size(), &error))
     return reporter.Error(error);
   return kExitSuccess;
 }
