@@ -56,9 +56,12 @@ std::string OptionError(const CLI::App& parser, const std::string& path,
     const std::string& arg = args[i];
     if (arg == "--") return "";
     if (arg.size() < 2 || arg[0] != '-') continue;
-    const std::size_t equals = arg.find('=');
+    // A short option may carry its value ("-j2") or more short flags.
+    const bool shortOption = arg[1] != '-';
+    const std::size_t equals = shortOption ? std::string::npos : arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const CLI::Option* option = parser.get_option_no_throw(name);
+    const CLI::Option* option = parser.get_option_no_throw(shortOption ? arg.substr(0, 2) : name);
+    if (shortOption && option && arg.size() > 2) continue;
     if (!option) return "unrecognized option '" + name + "'\n" + UsageLine(parser, path);
     if (equals + 1 == arg.size()) return name + " is given an empty value with '='";
     if (option->get_type_size() != 0 && equals == std::string::npos) ++i;  // its value

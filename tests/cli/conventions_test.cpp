@@ -171,6 +171,8 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
   // nothing is an option.
   EXPECT_EQ(Cli({"table1", out, "--help0", "-x"}).status, 1);  // no file -x
   EXPECT_EQ(Cli({"table0", "--", "-x"}).status, 0);
+  // A short option's value may follow it at once.
+  EXPECT_EQ(Cli({"bmp", "-j1", "--out-dir", ".", "nowhere.bmp"}).status, 1);
   EXPECT_EQ(test::ReadFileBytes(File("-x")).size(), 4096u);
 }
 
