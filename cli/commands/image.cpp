@@ -10,7 +10,8 @@
 #include "cli/file_io.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
-#include "generation/picture_fit.h"
+#include "picture/fit.h"
+#include "picture/planes.h"
 
 namespace kestrum::cli {
 
@@ -39,7 +40,7 @@ bool ParseBackground(const std::string& text, Rgb* colour) {
   return true;
 }
 
-std::string WrongSizeText(const std::string& name, const RgbPicture& picture) {
+std::string WrongSizeText(const std::string& name, const Picture& picture) {
   return name + ": the picture is " + std::to_string(picture.width) + " x " +
          std::to_string(picture.height) +
          " pixels, not 320 x 256; say how to bring it to 320 x 256 with --fit stretch (scale "
@@ -65,6 +66,7 @@ class ImageCommand : public Command {
   Outputs outputs_;
   PictureFit fit_ = PictureFit::kNone;  // kNone: the picture must be 320 x 256
   Rgb background_{0, 0, 0};             // behind transparent parts and around contain
+  bool keepOrientation_ = false;        // the pixels as stored, the EXIF orientation ignored
 };
 
 void ImageCommand::Define(CLI::App& command) {
@@ -93,6 +95,9 @@ void ImageCommand::Define(CLI::App& command) {
           "the colour behind transparent parts and around a contained picture, in "
           "hexadecimal (default 000000, black)")
       ->type_name("RRGGBB");
+  command.add_flag("--keep-orientation", keepOrientation_,
+                   "keep the pixels as stored: without it a photo's EXIF orientation is applied "
+                   "first, as viewers show it");
   command.footer(std::string("Examples:\n  kestrum-cli image logo.png logo.tbl\n") +
                  "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                  "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +
@@ -102,7 +107,6 @@ void ImageCommand::Define(CLI::App& command) {
 
 int ImageCommand::Convert(const std::string& in, const std::string& out, FileSystem& files,
                           CliReporter& reporter) const {
-  const std::string name = files.AbsolutePath(in);
   std::string error;
   if (IsOut(files, in, "PICTURE", out, &error)) return reporter.Error(error);
   // A picture file holds at most what it decodes to, and more is refused before decoding anyway.
@@ -113,15 +117,19 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
                           "; a picture file may take at most " +
                           std::to_string(kMaxPictureFileBytes >> 20) + " MiB.");
 
-  DecodedPicture decoded = DecodePicture(file.bytes.data(), file.bytes.size(), background_);
+  const std::string& name = file.name;
+  DecodeRequest request;
+  request.orient = !keepOrientation_;
+  Decoded decoded = DecodePicture(file.bytes.data(), file.bytes.size(), background_,
+                                  RequestForFit(fit_, request));
   if (decoded.error == PictureError::kOutOfMemory) return reporter.Error("Out of memory.");
   if (decoded.error != PictureError::kNone)
     return reporter.Error(name + ": " + decoded.detail + ".");
-  const RgbPicture& picture = decoded.picture;
+  Picture& picture = decoded.picture;
   const bool exact = picture.width == kBmpWidth && picture.height == kBmpHeight;
   if (!exact && fit_ == PictureFit::kNone) return reporter.Error(WrongSizeText(name, picture));
 
-  RgbPicture fitted;
+  Picture fitted;
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
   if (!planes || !FitPicture(picture, fit_, background_, &fitted))
     return reporter.Error("Out of memory.");
