@@ -348,6 +348,103 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
   EXPECT_NE(noFolder.err.find("is not a folder"), std::string::npos) << noFolder.err;
 }
 
+// A batch with bad inputs among good ones, slow ones first so that later
+// ones finish first on several threads: -j 8 (and the default, one per core)
+// gives the same messages, standard output, exit status and tables as -j 1,
+// and the messages come in input order. For bmp too, whose warnings give 2.
+TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
+  std::filesystem::create_directory(File("twin"));
+  auto png = [](int width, int height, int shade) {
+    return test::Encode(
+        test::Encoding::kPng, width, height, test::MakeRgba(width, height, [&](int x, int y) {
+          return Rgba{static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(x ^ y), 9, 255};
+        }));
+  };
+  std::vector<std::string> pictures, bitmaps;
+  std::vector<std::string> bad;  // what the messages must say, in input order
+  test::BitmapLayout eightBit;
+  eightBit.bitCount = 8;
+  for (int i = 0; i < 36; ++i) {
+    if (i == 20) {  // a second in105, which the batch refuses before any work
+      pictures.push_back(Put("twin/in105.png", png(320, 256, 5)));
+      bitmaps.push_back(Put("twin/in105.bmp", test::MakeBitmapFile()));
+      bad.push_back("in105%: its output");  // % stands for the extension
+    }
+    const std::string stem = "in" + std::to_string(100 + i);
+    Bytes picture = i < 3 ? png(1600, 1200, i) : png(320, 256, i);
+    Bytes bitmap = test::MakeBitmapFile(i % 5 == 1 ? eightBit : test::BitmapLayout{});
+    if (i % 7 == 2) {  // cut short: damaged, or a bitmap with a short header
+      picture.resize(picture.size() / 3);
+      bitmap.resize(30);
+    }
+    if (i % 11 == 4) {  // missing
+      pictures.push_back(File(stem + ".png"));
+      bitmaps.push_back(File(stem + ".bmp"));
+    } else {
+      pictures.push_back(Put(stem + ".png", picture));
+      bitmaps.push_back(Put(stem + ".bmp", bitmap));
+    }
+    if (i % 7 == 2 || i % 11 == 4) bad.push_back(stem + "%");
+  }
+
+  struct Case {
+    std::vector<std::string> command;
+    const std::vector<std::string>* inputs;
+    const char* extension;
+  };
+  const Case cases[] = {{{"image", "--fit", "cover"}, &pictures, ".png"},
+                        {{"bmp"}, &bitmaps, ".bmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    struct Run {
+      test::ProcessResult result;
+      std::vector<Bytes> tables;
+    };
+    std::vector<Run> runs;
+    for (const char* jobs : {"1", "8", ""}) {
+      const std::string out = File("out");  // the same folder, as the messages name it
+      std::filesystem::remove_all(out);
+      std::filesystem::create_directory(out);
+      std::vector<std::string> args = c.command;
+      args.insert(args.end(), {"--out-dir", out});
+      if (*jobs) args.insert(args.end(), {"-j", jobs});
+      args.insert(args.end(), c.inputs->begin(), c.inputs->end());
+      test::ProcessOptions patient;
+      patient.deadlineMs = 300000;
+      Run run{test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), patient), {}};
+      for (int i = 0; i < 36; ++i) {
+        const std::string table = out + "/in" + std::to_string(100 + i) + ".tbl";
+        run.tables.push_back(test::FileExists(table) ? ReadFileBytes(table) : Bytes{});
+      }
+      runs.push_back(run);
+    }
+    const test::ProcessResult& one = runs[0].result;
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(one.out, "");
+    // Every bad input is named, in input order, and nothing else fails.
+    std::size_t at = 0;
+    for (std::string says : bad) {
+      says.replace(says.find('%'), 1, c.extension);
+      at = one.err.find(says, at);
+      EXPECT_NE(at, std::string::npos) << says << " out of order or missing:\n" << one.err;
+    }
+    std::size_t errors = 0;
+    for (std::size_t p = one.err.find("error: "); p != std::string::npos;
+         p = one.err.find("error: ", p + 1))
+      ++errors;
+    EXPECT_EQ(errors, bad.size()) << one.err;
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+      SCOPED_TRACE(k == 1 ? "-j 8" : "default -j");
+      EXPECT_EQ(runs[k].result.status, one.status);
+      EXPECT_EQ(runs[k].result.err, one.err);
+      EXPECT_EQ(runs[k].result.out, one.out);
+      EXPECT_TRUE(runs[k].tables == runs[0].tables);
+    }
+  }
+  const test::ProcessResult zero = Cli({"image", "-j", "0", "--out-dir", File("out"), pictures[3]});
+  EXPECT_EQ(zero.status, 64) << zero.err;
+}
+
 TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
   const Bytes table = BmpOf(Put("in.bmp", test::MakeBitmapFile()));
   const std::string tbl = Put("in.tbl", table);

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <memory>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
 #include "generation/picture_fit.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
