@@ -54,13 +54,15 @@ int WorseExit(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
-std::string OutputInDir(const std::string& dir, const std::string& input) {
+std::string OutputInDir(const std::string& dir, const std::string& input,
+                        const std::string& extension) {
   namespace fs = std::filesystem;
-  return (fs::path(dir) / fs::path(input).stem()).string() + ".tbl";
+  return (fs::path(dir) / fs::path(input).stem()).string() + extension;
 }
 
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
-                FileSystem& files, CliReporter& reporter, const BatchStep& one) {
+                FileSystem& files, CliReporter& reporter, const BatchStep& one,
+                const std::string& extension) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     return reporter.Error("--out-dir " + files.AbsolutePath(dir) + " is not a folder.");
@@ -69,7 +71,7 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
   // The output's key (a name that ignores case where the files do) -> the input it came from.
   std::map<std::string, std::string> writtenFrom;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::string out = OutputInDir(dir, inputs[i]);
+    const std::string out = OutputInDir(dir, inputs[i], extension);
     const auto [taken, fresh] = writtenFrom.emplace(OutputNameKey(out), inputs[i]);
     if (fresh)
       outcomes[i].out = out;
@@ -91,10 +93,11 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
   auto done = [&](std::size_t i) {
     Outcome& outcome = outcomes[i];
     if (outcome.out.empty()) {
-      worst = WorseExit(worst, reporter.Error(files.AbsolutePath(inputs[i]) + ": its output " +
-                                              files.AbsolutePath(OutputInDir(dir, inputs[i])) +
-                                              " comes from " + files.AbsolutePath(outcome.takenBy) +
-                                              " already; nothing written for it."));
+      worst = WorseExit(worst,
+                        reporter.Error(files.AbsolutePath(inputs[i]) + ": its output " +
+                                       files.AbsolutePath(OutputInDir(dir, inputs[i], extension)) +
+                                       " comes from " + files.AbsolutePath(outcome.takenBy) +
+                                       " already; nothing written for it."));
       return true;
     }
     outcome.messages.PassOn(reporter);

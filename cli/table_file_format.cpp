@@ -128,6 +128,17 @@ Bytes TableFileFormat::Encode(const std::uint8_t* data, std::size_t size, const 
   return Bytes(text.begin(), text.end());
 }
 
+bool TableFileFormat::Write(FileSystem& files, const std::string& out, const std::uint8_t* data,
+                            std::size_t size, const std::string& kind, std::string* error) const {
+  if (format_ == TableFormat::kBinary) return WriteWholeFile(files, out, data, size, error);
+  const Bytes file = Encode(data, size, kind, out);
+  return WriteWholeFile(files, out, file.data(), file.size(), error);
+}
+
+std::string TableFileFormat::BinaryOut(const std::string& out) const {
+  return format_ == TableFormat::kBinary ? out : "";
+}
+
 const char* TableFileFormat::BatchExtension() const {
   switch (format_) {
     case TableFormat::kCArray:

@@ -10,6 +10,7 @@
 
 #include "cli/file_io.h"
 #include "formats/table_format.h"
+#include "generation/file_system.h"
 
 namespace kestrum::cli {
 
@@ -28,6 +29,12 @@ class TableFileFormat {
   // The extension of the files a batch writes into --out-dir: ".tbl" for
   // raw bytes, else the format's own.
   const char* BatchExtension() const;
+  // Encodes the table and makes it the whole content of out, as WriteWholeFile.
+  bool Write(FileSystem& files, const std::string& out, const std::uint8_t* data, std::size_t size,
+             const std::string& kind, std::string* error) const;
+  // out when the file written there is binary (bin), else empty: the text
+  // formats may go to a terminal.
+  std::string BinaryOut(const std::string& out) const;
   formats::TableFormat format() const { return format_; }
 
  private:

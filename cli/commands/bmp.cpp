@@ -14,6 +14,7 @@
 #include "cli/outputs.h"
 #include "cli/platform_io.h"
 #include "cli/same_file.h"
+#include "cli/table_file_format.h"
 
 namespace kestrum::cli {
 
@@ -25,6 +26,7 @@ class BmpCommand : public Command {
     outputs_.DefineInputs(command, "BITMAP", "the bitmap to convert",
                           "the BMP Table file to write");
     command.add_flag("--strict", strict_, "treat every warning as an error: nothing is written");
+    format_.Define(command);
     command.footer(
         std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
         "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
@@ -32,9 +34,13 @@ class BmpCommand : public Command {
         ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage},
                        "With --out-dir, the worst of the inputs' statuses (1 before 2)."));
   }
-  std::string UsageError() const override { return outputs_.UsageError(); }
-  std::string BinaryOut() const override { return outputs_.out(); }
+  std::string UsageError() const override {
+    const std::string error = outputs_.UsageError();
+    return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
+  }
+  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
+    outputs_.SetExtension(format_.BatchExtension());
     return outputs_.RunEach(context.files, context.reporter,
                             [&](const std::string& in, const std::string& out, CliReporter& to) {
                               return Convert(in, out, context.files, to);
@@ -45,6 +51,7 @@ class BmpCommand : public Command {
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
               CliReporter& reporter) const;
   Outputs outputs_;
+  TableFileFormat format_;
   bool strict_ = false;  // every warning is an error
 };
 
@@ -91,7 +98,7 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
     return reporter.Error("--strict makes these warnings errors; nothing was written.");
 
   std::string error;
-  if (!WriteWholeFile(files, out, planes->data(), planes->size(), &error))
+  if (!format_.Write(files, out, planes->data(), planes->size(), "BMP Table", &error))
     return reporter.Error(error);
   return warnings.empty() ? kExitSuccess : kExitWarning;
 }

@@ -31,8 +31,7 @@ const char kCompareStatusHelp[] =
     "--diff-picture for table files, or the picture not written); 64 usage error.";
 
 std::string KindOf(std::size_t size) {
-  return size == kTableImageSize ? "a table file (4096 bytes)"
-                                 : "a BMP Table file (245760 bytes)";
+  return size == kTableImageSize ? "a table file (4096 bytes)" : "a BMP Table file (245760 bytes)";
 }
 
 int Trouble(CommandContext& context, const std::string& text) {
@@ -122,11 +121,11 @@ int CompareCommand::Run(CommandContext& context) {
     if (!WriteWholeFile(context.files, *picture_, file.data(), file.size(), &error))
       return Trouble(context, error);
   }
-  const std::string text =
-      brief_ ? comparison.brief
-             : "A: " + PrintableText(inputA.name) + " (" + FormatDescription(a) + ")\nB: " +
-                   PrintableText(inputB.name) + " (" + FormatDescription(b) + ")\n" +
-                   comparison.report;
+  const std::string text = brief_
+                               ? comparison.brief
+                               : "A: " + PrintableText(inputA.name) + " (" + FormatDescription(a) +
+                                     ")\nB: " + PrintableText(inputB.name) + " (" +
+                                     FormatDescription(b) + ")\n" + comparison.report;
   if (!PrintText(text, context.reporter)) return kCompareTrouble;
   return comparison.equal ? kCompareEqual : kCompareDiffer;
 }

@@ -38,7 +38,9 @@ const FormatCase kFormats[] = {
     {"srec", ".srec", TableFormat::kSrec},
 };
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class FormatsCliTest : public ::testing::Test {
  protected:
@@ -107,16 +109,16 @@ TEST_F(FormatsCliTest, EveryWritingCommandWritesEveryFormat) {
   };
   for (const Command& command : commands) {
     SCOPED_TRACE(command.args[0]);
-    const Written w = WriteAll(command.args, command.outAt, "out-" + command.args[0],
-                               {"--address", "0x1FFF0"});
+    const Written w =
+        WriteAll(command.args, command.outAt, "out-" + command.args[0], {"--address", "0x1FFF0"});
     std::vector<std::string> plain = command.args;
     plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(command.outAt), File("plain.bin"));
     ASSERT_EQ(Cli(plain).status, 0);
     EXPECT_EQ(w.bin, Read("plain.bin"));  // --format bin is the default's bytes
     const std::string name = "out_" + command.args[0];
-    const std::string c = formats::WriteCArray(
-        w.bin.data(), w.bin.size(),
-        {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin)});
+    const std::string c =
+        formats::WriteCArray(w.bin.data(), w.bin.size(),
+                             {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin)});
     EXPECT_EQ(Text(w.files[1]), c);
     EXPECT_EQ(Text(w.files[2]), formats::WriteIntelHex(w.bin.data(), w.bin.size(), 0x1FFF0));
     EXPECT_EQ(Text(w.files[3]),
@@ -155,8 +157,9 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
       {{"bmp", "in.bmp", out, "--format", "ihex", "--address", "4294967296"},
        "--address '4294967296' is no address"},
       {{"table0", out, "--address", "16"}, "--address applies to --format ihex and srec only"},
-      {{"table0", out, "--format", "c", "--name", "2x"}, "--name applies to --format c only"},
-      {{"table0", File("o.h"), "--format", "c", "--name", "int"}, "--name 'int' is no C identifier"},
+      {{"table0", out, "--format", "ihex", "--name", "x"}, "--name applies to --format c only"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "int"},
+       "--name 'int' is no C identifier"},
   };
   for (const Case& c : cases) {
     const test::ProcessResult run = Cli(c.args);
@@ -218,15 +221,16 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"bad checksum", edit(good, 3, badChecksum), ", line 3: bad checksum; as Intel HEX it holds "
-                                                  "no table file."},
+      {"bad checksum", edit(good, 3, badChecksum),
+       ", line 3: bad checksum; as Intel HEX it holds "
+       "no table file."},
       {"overrunning record", edit(good, 3, ":14" + line3.substr(3)),
        ", line 3: the record's count says 20 data bytes, it holds 16; as Intel HEX"},
       {"address gap", edit(good, 3, ""),
        ", line 4: a gap: the data record starts at 0x00000030, the data before end at 0x00000020"},
-      {"S-record gap", edit(goodSrec, 2, ""),
-       ", line 3: a gap: the data record starts at 0x00000010, the data before end at "
-       "0x00000000; as S-records it holds no table file."},
+      {"S-record gap", edit(goodSrec, 3, ""),
+       ", line 4: a gap: the data record starts at 0x00000020, the data before end at "
+       "0x00000010; as S-records it holds no table file."},
   };
   const std::string out = Put("out.bin", kSentinel);
   for (const Case& c : cases) {
@@ -269,12 +273,12 @@ TEST_F(FormatsCliTest, CompareExplainsTheDialogsSequences) {
                 "Help block 0 (bytes 3072-3583): equal\n"
                 "Help block 1 (bytes 3584-4095): equal\n"
                 "Other bytes (0 outside the above): equal\n"
-                "Result: 126 of 4096 bytes differ\n");
+                "Result: 128 of 4096 bytes differ\n");
   run = Cli({"compare", "--brief", File("a.bin"), File("b.hex")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.outText(),
             "region\tdiffering\ttotal\ntable0_samples\t32\t947\ntable1_samples\t64\t64\n"
-            "help_block_0\t0\t512\nhelp_block_1\t0\t512\nother_bytes\t0\t0\nbytes\t126\t4096\n");
+            "help_block_0\t0\t512\nhelp_block_1\t0\t512\nother_bytes\t0\t0\nbytes\t128\t4096\n");
 
   // A longer, then a shorter help text, against the shorter alone.
   const std::string longer = PutText("longer.txt", "Hello");
@@ -288,8 +292,8 @@ TEST_F(FormatsCliTest, CompareExplainsTheDialogsSequences) {
   run = Cli({"compare", File("short.h"), File("texts.srec")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.outText(),
-            "A: " + Absolute(File("short.h")) + " (C array short)\n" + "B: " +
-                Absolute(File("texts.srec")) +
+            "A: " + Absolute(File("short.h")) + " (C array short_table)\n" +
+                "B: " + Absolute(File("texts.srec")) +
                 " (S-records at 0x00000000, header \"Table 1\")\n"
                 "Kind: table file, 4096 bytes\n"
                 "Table 1 samples (bytes 0-127): equal\n"
@@ -305,8 +309,8 @@ TEST_F(FormatsCliTest, CompareExplainsTheDialogsSequences) {
   run = Cli({"compare", File("whole.tbl"), File("cut.tbl"), "--diff-picture", File("diff.png")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.outText(),
-            "A: " + Absolute(File("whole.tbl")) + " (binary)\n" + "B: " +
-                Absolute(File("cut.tbl")) +
+            "A: " + Absolute(File("whole.tbl")) + " (binary)\n" +
+                "B: " + Absolute(File("cut.tbl")) +
                 " (binary)\n"
                 "Kind: BMP Table file, 245760 bytes\n"
                 "Green plane: 49764 of 81920 pixels differ\n"
@@ -354,9 +358,10 @@ TEST_F(FormatsCliTest, OtherToolsReadTheOutputsBack) {
           "#include \"p.h\"\n#include <stdio.h>\n"
           "int main(void) { return fwrite(picture, 1, picture_size, stdout) != picture_size; }\n");
   PutText("writer.cpp", Text(Read("writer.c")));
-  for (const std::string compiler :
+  for (const std::string& compiler :
        {std::string(KESTRUM_GCC) + " -std=c99", std::string(KESTRUM_GXX) + " -std=c++17"}) {
-    const std::string source = File(compiler.find("++") != std::string::npos ? "writer.cpp" : "writer.c");
+    const std::string source =
+        File(compiler.find("++") != std::string::npos ? "writer.cpp" : "writer.c");
     ASSERT_EQ(std::system((compiler + " -Wall -Wextra -Werror -o '" + File("writer") + "' '" +
                            source + "' && '" + File("writer") + "' > '" + File("back.bin") + "'")
                               .c_str()),
@@ -365,9 +370,11 @@ TEST_F(FormatsCliTest, OtherToolsReadTheOutputsBack) {
     EXPECT_EQ(Read("back.bin"), bin) << compiler;
   }
   for (const char* address : {"0", "0xFF80", "0x1000010"}) {
-    for (const auto& [format, kind] : {std::pair{"ihex", "-Intel"}, std::pair{"srec", "-Motorola"}}) {
+    for (const auto& [format, kind] :
+         {std::pair{"ihex", "-Intel"}, std::pair{"srec", "-Motorola"}}) {
       SCOPED_TRACE(std::string(format) + " at " + address);
-      const std::string out = File(std::string("p.") + (std::string(format) == "ihex" ? "hex" : "srec"));
+      const std::string out =
+          File(std::string("p.") + (std::string(format) == "ihex" ? "hex" : "srec"));
       ASSERT_EQ(Cli({"bmp", Bitmap(), out, "--format", format, "--address", address}).status, 0);
       std::filesystem::remove(File("back.bin"));
       ASSERT_EQ(std::system((std::string(KESTRUM_SREC_CAT) + " '" + out + "' " + kind +

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
 #include "generation/tables.h"
 #include "tests/support/bitmap_fixture.h"
 
