@@ -65,7 +65,8 @@ void TableFileFormat::Define(CLI::App& command) {
             formatGiven_ = true;
           },
           "how OUT stores the table: bin (its bytes, the default), c (a C header), ihex (Intel "
-          "HEX) or srec (S-records)")
+          "HEX) or srec (S-records), the last three text with LF line ends; an OUT extension of "
+          "another format is refused")
       ->type_name("bin|c|ihex|srec");
   command
       .add_option_function<std::string>(

@@ -2,7 +2,7 @@
 # own help, as kestrum-cli help COMMAND shows it (run at build time):
 #   cmake -DCLI=path/to/kestrum-cli -DOUT=file -P man_commands.cmake
 set(text "[COMMANDS]\n")
-foreach(command table0 table1 bmp image preview info)
+foreach(command table0 table1 bmp image preview info compare)
   execute_process(COMMAND ${CLI} help ${command} OUTPUT_VARIABLE help RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kestrum-cli help ${command} failed")

@@ -31,6 +31,7 @@ class BmpCommand : public Command {
         std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
         "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
         "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" +
+        "  kestrum-cli bmp logo.bmp logo.srec --format srec --address 0x20000\n" +
         ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage},
                        "With --out-dir, the worst of the inputs' statuses (1 before 2)."));
   }

@@ -44,7 +44,8 @@ class CompareCommand : public Command {
   void Define(CLI::App& command) override {
     command.add_option("A", a_, "the first table file, in any format; - reads standard input")
         ->required();
-    command.add_option("B", b_, "the second table file, in any format")->required();
+    command.add_option("B", b_, "the second table file, in any format; - reads standard input")
+        ->required();
     command.add_flag("--brief", brief_,
                      "print a table for scripts instead: region, differing, total, "
                      "tab-separated, a heading first");

@@ -15,6 +15,7 @@ class Table0Command : public Command {
     format_.Define(command);
     command.footer(std::string("Examples:\n  kestrum-cli table0 sine.bin\n") +
                    "  kestrum-cli table0 --onto tables.bin tables.bin\n" +
+                   "  kestrum-cli table0 sine.h --format c --name sine\n" +
                    ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
   }
   std::string UsageError() const override {

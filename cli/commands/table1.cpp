@@ -21,8 +21,9 @@ class Table1Command : public Command {
     DefineOnto(command, &options_);
     format_.Define(command);
     command.footer(
-        std::string("Example:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
+        std::string("Examples:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
                     "program1.txt\n") +
+        "  kestrum-cli table1 help.hex --format ihex --address 0x08004000 --onto help.hex\n" +
         ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
   }
   std::string UsageError() const override {
