@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "cli/file_io.h"
-#include "generation/table_layout.h"
 
 namespace kestrum::cli {
 

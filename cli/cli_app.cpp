@@ -19,6 +19,7 @@
 #include "cli/file_io.h"
 #include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
+#include "generation/table_layout.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
