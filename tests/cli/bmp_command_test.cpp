@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
 #include "generation/file_system.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
