@@ -124,59 +124,61 @@ def main():
     apt_config = os.path.join(work, "apt.conf")
     with open(apt_config, "w") as f:
         f.write('DPkg::Lock::Timeout "600";\nAPT::Get::Assume-Yes "true";\n')
-    for line in lines:
-        first = line.split()[0]
-        if first in ("kestrum-cli", "cat", "convert"):
-            expanded = line
-            run(expanded, files, env, "README")
-            for out in outputs(line):
-                if not os.path.isfile(os.path.join(files, out)):
-                    fail("`%s` wrote no %s" % (line, out))
-            if "--out-dir" in line:
-                made = sorted(os.listdir(os.path.join(files, "tables")))
-                if made != ["one.tbl", "two words.tbl"]:
-                    fail("`%s` wrote %s into tables/" % (line, made))
-            print("readme test: ran `%s`" % line)
-        elif first == "sudo":
-            if not root:
-                print("readme test: not root, so `%s` is left out" % line)
-                continue
-            if "apt install" in line and all(installed(p) for p in ("kestrum", "kestrum-cli")):
-                print("readme test: kestrum and kestrum-cli are installed already; `%s` left out" % line)
-                continue
-            plain = line.replace("sudo ", "")
-            run(plain, packages, dict(env, APT_CONFIG=apt_config, DEBIAN_FRONTEND="noninteractive"),
-                "README")
-            if "apt install" in line:
-                apt_installed = ["kestrum", "kestrum-cli"]
-                got = run("/usr/bin/kestrum-cli --version", work, env, "installed kestrum-cli").stdout
-                if version not in got:
-                    fail("the installed kestrum-cli says %r" % got)
-                if not os.access("/usr/bin/kestrum", os.X_OK):
-                    fail("apt install put no /usr/bin/kestrum")
-            print("readme test: ran `%s`" % plain)
-        elif line == "scripts/run":
-            quiet = {k: v for k, v in env.items() if k != "DISPLAY"}
-            out = run("scripts/run", source, quiet, "README").stdout
-            if "closed the dialog" not in out:
-                fail("scripts/run did not open and close Kestrum:\n" + out)
-            print("readme test: ran `scripts/run` (no display: a virtual one)")
-        elif line in elsewhere:
-            path, parts = elsewhere[line]
-            text = open(os.path.join(source, path), encoding="utf-8").read()
-            missing = [p for p in parts if p not in text]
-            if missing:
-                fail("`%s` is said to run in %s, which lacks %s" % (line, path, missing))
-            print("readme test: `%s` runs in %s" % (line, path))
-        else:
-            fail("README.md shows `%s`, which no test runs: run it here or list where it runs" % line)
-    if apt_installed:
-        run("apt-get remove -y " + " ".join(apt_installed), work,
-            dict(env, APT_CONFIG=apt_config, DEBIAN_FRONTEND="noninteractive"), "cleaning up")
-        if any(installed(p) for p in apt_installed):
-            fail("apt-get remove left kestrum or kestrum-cli installed")
-        print("readme test: removed %s again" % " and ".join(apt_installed))
-
+    try:
+        for line in lines:
+            first = line.split()[0]
+            if first in ("kestrum-cli", "cat", "convert"):
+                run(line, files, env, "README")
+                for out in outputs(line):
+                    if not os.path.isfile(os.path.join(files, out)):
+                        fail("`%s` wrote no %s" % (line, out))
+                if "--out-dir" in line:
+                    made = sorted(os.listdir(os.path.join(files, "tables")))
+                    if made != ["one.tbl", "two words.tbl"]:
+                        fail("`%s` wrote %s into tables/" % (line, made))
+                print("readme test: ran `%s`" % line)
+            elif first == "sudo":
+                if not root:
+                    print("readme test: not root, so `%s` is left out" % line)
+                    continue
+                if "apt install" in line and all(installed(p) for p in ("kestrum", "kestrum-cli")):
+                    print("readme test: kestrum and kestrum-cli are installed already; `%s` left out" % line)
+                    continue
+                plain = line.replace("sudo ", "")
+                if "apt install" in line:
+                    apt_installed = ["kestrum", "kestrum-cli"]
+                run(plain, packages, dict(env, APT_CONFIG=apt_config, DEBIAN_FRONTEND="noninteractive"),
+                    "README")
+                if "apt install" in line:
+                    got = run("/usr/bin/kestrum-cli --version", work, env, "installed kestrum-cli").stdout
+                    if version not in got:
+                        fail("the installed kestrum-cli says %r" % got)
+                    if not os.access("/usr/bin/kestrum", os.X_OK):
+                        fail("apt install put no /usr/bin/kestrum")
+                print("readme test: ran `%s`" % plain)
+            elif line == "scripts/run":
+                quiet = {k: v for k, v in env.items() if k != "DISPLAY"}
+                out = run("scripts/run", source, quiet, "README").stdout
+                if "closed the dialog" not in out:
+                    fail("scripts/run did not open and close Kestrum:\n" + out)
+                print("readme test: ran `scripts/run` (no display: a virtual one)")
+            elif line in elsewhere:
+                path, parts = elsewhere[line]
+                text = open(os.path.join(source, path), encoding="utf-8").read()
+                missing = [p for p in parts if p not in text]
+                if missing:
+                    fail("`%s` is said to run in %s, which lacks %s" % (line, path, missing))
+                print("readme test: `%s` runs in %s" % (line, path))
+            else:
+                fail("README.md shows `%s`, which no test runs: run it here or list where it runs" % line)
+    finally:
+        # What the README's apt line installed goes again, also after a failure.
+        if apt_installed:
+            run("apt-get remove -y " + " ".join(apt_installed), work,
+                dict(env, APT_CONFIG=apt_config, DEBIAN_FRONTEND="noninteractive"), "cleaning up")
+            if any(installed(p) for p in apt_installed):
+                fail("apt-get remove left kestrum or kestrum-cli installed")
+            print("readme test: removed %s again" % " and ".join(apt_installed))
 
 if __name__ == "__main__":
     main()
