@@ -140,6 +140,24 @@ TEST_F(FormatsCliTest, NameAndAddressOptions) {
   EXPECT_EQ(Text(Read("t.hex")).substr(0, 16), ":020000040001F9\n");
 }
 
+// A batch writes each input into DIR/NAME and the format's extension, each
+// array named after its own file.
+TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
+  std::filesystem::create_directory(File("od"));
+  const std::string a = Put("a.bmp", test::MakeBitmapFile());
+  const std::string b = Put("b-2.bmp", test::MakeBitmapFile());
+  ASSERT_EQ(Cli({"bmp", "--format", "c", "--out-dir", File("od"), a, b}).status, 0);
+  ASSERT_EQ(Cli({"bmp", "--format", "srec", "--out-dir", File("od"), a}).status, 0);
+  ASSERT_EQ(Cli({"bmp", a, File("a.bin")}).status, 0);
+  const Bytes bin = Read("a.bin");
+  EXPECT_EQ(Text(Read("od/a.h")),
+            formats::WriteCArray(bin.data(), bin.size(),
+                                 {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin)}));
+  EXPECT_NE(Text(Read("od/b-2.h")).find("const uint8_t b_2[245760] = {"), std::string::npos);
+  EXPECT_EQ(Text(Read("od/a.srec")), formats::WriteSrec(bin.data(), bin.size(), 0, "BMP Table"));
+  EXPECT_FALSE(test::FileExists(File("od/a.tbl")));
+}
+
 TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;
