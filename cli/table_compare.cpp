@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "base/little_endian.h"
+#include "base/byte_escape.h"
 #include "cli/file_info.h"
 #include "generation/tables.h"
 

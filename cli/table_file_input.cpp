@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bitmap/planar_image.h"
+#include "base/byte_escape.h"
 #include "cli/file_info.h"
 #include "cli/printable.h"
 #include "formats/detect.h"
