@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <system_error>
 
 #include "cli/commands.h"
 
@@ -17,16 +16,17 @@ int WorseExit(int a, int b) {
   return rank(a) >= rank(b) ? a : b;
 }
 
+// Names are UTF-8 on every platform: the path's own narrow form would be in
+// the system's code page on Windows.
 std::string OutputInDir(const std::string& dir, const std::string& input) {
   namespace fs = std::filesystem;
-  return (fs::path(dir) / fs::path(input).stem()).string() + ".tbl";
+  return (fs::u8path(dir) / fs::u8path(input).stem()).u8string() + ".tbl";
 }
 
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, FileSystem& files,
                 Reporter& reporter,
                 const std::function<int(const std::string& in, const std::string& out)>& one) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
+  if (!files.IsFolder(dir)) {
     reporter.Report(MessageKind::kFileError,
                     "error: --out-dir " + files.AbsolutePath(dir) + " is not a folder.");
     return kExitError;

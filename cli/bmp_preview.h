@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_io.h"
 #include "generation/table_layout.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

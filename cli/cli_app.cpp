@@ -16,9 +16,9 @@
 #include "cli/cli_app_image.h"
 #include "cli/cli_conventions.h"
 #include "cli/commands.h"
-#include "cli/file_io.h"
-#include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
+#include "io/file_system.h"
+#include "io/standard_streams.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
@@ -53,11 +53,11 @@ void AddFileOption(CLI::App* command, const char* name, std::optional<std::strin
 // Writes text (help) to standard output; false with a report when it fails.
 bool PrintText(const std::string& text, Reporter& reporter) {
   const std::string lines = WithNativeLineEnds(text);
-  std::string error;
-  if (WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size(),
-                          &error))
-    return true;
-  reporter.Report(MessageKind::kFileError, "error: " + error);
+  const FileResult written =
+      PlatformFileSystem(PathNames::kUtf8)
+          .WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
+  if (written) return true;
+  reporter.Report(MessageKind::kFileError, "error: " + written.Text());
   return false;
 }
 
@@ -89,16 +89,9 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, Reporter& reporte
 
 // Whatever reached standard output through the C library must have arrived.
 int CheckStdout(int status, Reporter& reporter) {
-  errno = 0;
-  std::cout.flush();
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
-  if (!failed) return status;
-  const int err = errno;
-  const StreamFault fault = err == EBADF   ? StreamFault::kClosed
-                            : err == EPIPE ? StreamFault::kBrokenPipe
-                                           : StreamFault::kCause;
-  reporter.Report(MessageKind::kFileError,
-                  "error: " + StreamErrorText(fault, CauseFromErrno(err), kStdoutName, true));
+  const FileResult flushed = FlushStandardOutput();
+  if (flushed) return status;
+  reporter.Report(MessageKind::kFileError, "error: " + flushed.Text());
   return kExitError;
 }
 
@@ -261,7 +254,7 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
       (Chose(line, kImage) && !SplitInputs(&line.imageFiles, &usage)))
     return ReportUsage(UsageErrorText(usage, Chose(line, kBmp) ? "bmp" : "image"), reporter);
 
-  FileSystem& files = PlatformFileSystem();
+  FileSystem& files = PlatformFileSystem(PathNames::kUtf8);
   if (Chose(line, kHelp)) {
     std::ostringstream text;
     const int status = RunHelp(app, line.help, text, reporter);

@@ -1,8 +1,8 @@
 // The command-line conventions shared by every command; see the header.
 #include "cli/cli_conventions.h"
 
-#include "cli/file_io.h"
-#include "cli/terminal.h"
+#include "io/file_system.h"
+#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 

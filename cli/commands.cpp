@@ -10,10 +10,10 @@
 #include "cli/bitmap_warnings.h"
 #include "cli/bmp_preview.h"
 #include "cli/file_info.h"
-#include "cli/file_io.h"
-#include "cli/platform_io.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "generation/table_generator.h"
+#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -35,7 +35,11 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
   if (!path) return true;  // no file: the empty text
   // A text longer than a help block is legal; only its first 512 bytes reach the file.
   Input input;
-  if (!ReadInput(files, *path, kHelpBlockSize, &input, error)) return false;
+  const FileResult read = files.ReadInput(*path, kHelpBlockSize, &input);
+  if (!read) {
+    *error = read.Text();
+    return false;
+  }
   text->assign(input.bytes.begin(), input.bytes.end());
   return true;
 }
@@ -45,8 +49,8 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
 // Files are compared by identity, so other names of the same file count too.
 bool IsOut(FileSystem& files, const std::string& input, const char* role, const std::string& out,
            std::string* error) {
-  const std::optional<FileIdentity> in = RegularFileIdentity(input, false);
-  const std::optional<FileIdentity> written = RegularFileIdentity(out, true);
+  const std::optional<FileIdentity> in = files.Identity(input, false);
+  const std::optional<FileIdentity> written = files.Identity(out, true);
   if (!in || !written || !(*in == *written)) return false;
   *error = "OUT (" + NameOf(files, out, true) + ") is the same file as " + role + " (" +
            NameOf(files, input, false) +
@@ -69,8 +73,8 @@ int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter)
   gen.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
     Input onto;
-    if (!ReadInput(files, *options.onto, kTableImageSize, &onto, &error))
-      return Fail(reporter, MessageKind::kFileError, error);
+    if (const FileResult read = files.ReadInput(*options.onto, kTableImageSize, &onto); !read)
+      return Fail(reporter, MessageKind::kFileError, read.Text());
     if (onto.longer || onto.bytes.size() != kTableImageSize)
       return Fail(reporter, MessageKind::kNotice,
                   LengthOf(onto, kTableImageSize) + "; --onto takes a table file of 4096 bytes.");
@@ -84,8 +88,10 @@ int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter)
     gen.MakeTable0();
   else
     gen.MakeTable1();
-  if (!WriteWholeFile(files, options.out, gen.m_TableImage.data(), gen.m_TableImage.size(), &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult written =
+          files.WriteWholeFile(options.out, gen.m_TableImage.data(), gen.m_TableImage.size());
+      !written)
+    return Fail(reporter, MessageKind::kFileError, written.Text());
   return kExitSuccess;
 }
 
@@ -102,9 +108,10 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
   BmpConversion conversion;
   const auto notice = [&reporter] { reporter.Report(MessageKind::kNotice, "End of file"); };
   try {
-    conversion = fromStdin ? ConvertBitmapStream(BinaryStandardInput(), *planes, fileHeader,
-                                                 infoHeader, notice)
-                           : ConvertBitmap(options.bitmap, *planes, fileHeader, infoHeader, notice);
+    conversion =
+        fromStdin
+            ? ConvertBitmapStream(*files.StandardInput(), *planes, fileHeader, infoHeader, notice)
+            : ConvertBitmap(files, options.bitmap, *planes, fileHeader, infoHeader, notice);
   } catch (const std::bad_alloc&) {
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   }
@@ -112,8 +119,7 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(options.bitmap);
   if (conversion.outcome == BmpOutcome::kNotOpened)
-    return Fail(reporter, MessageKind::kFileError,
-                FileErrorText(files.WhyUnreadable(options.bitmap, conversion.openErrno), name));
+    return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.openError, name));
   if (conversion.outcome == BmpOutcome::kReadError)
     return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.readError, name));
   if (conversion.outcome == BmpOutcome::kRefused)
@@ -133,9 +139,9 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
     return Fail(reporter, MessageKind::kNotice,
                 "--strict makes these warnings errors; nothing was written.");
 
-  std::string error;
-  if (!WriteWholeFile(files, options.out, planes->data(), planes->size(), &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult written = files.WriteWholeFile(options.out, planes->data(), planes->size());
+      !written)
+    return Fail(reporter, MessageKind::kFileError, written.Text());
   return warnings.empty() ? kExitSuccess : kExitWarning;
 }
 
@@ -144,8 +150,8 @@ int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& repor
   if (IsOut(files, options.table, "BMPTABLE", options.out, &error))
     return Fail(reporter, MessageKind::kNotice, error);
   Input table;
-  if (!ReadInput(files, options.table, kPlanarImageSize, &table, &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult read = files.ReadInput(options.table, kPlanarImageSize, &table); !read)
+    return Fail(reporter, MessageKind::kFileError, read.Text());
   if (table.longer || table.bytes.size() != kPlanarImageSize)
     return Fail(reporter, MessageKind::kNotice,
                 LengthOf(table, kPlanarImageSize) + "; a BMP Table file is 245760 bytes.");
@@ -154,24 +160,26 @@ int RunPreview(const PreviewOptions& options, FileSystem& files, Reporter& repor
   std::copy(table.bytes.begin(), table.bytes.end(), planes->begin());
   const Bytes bitmap = PreviewFile(*planes, options.out);  // PNG or BMP by the name
   if (bitmap.empty()) return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
-  if (!WriteWholeFile(files, options.out, bitmap.data(), bitmap.size(), &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult written = files.WriteWholeFile(options.out, bitmap.data(), bitmap.size());
+      !written)
+    return Fail(reporter, MessageKind::kFileError, written.Text());
   return kExitSuccess;
 }
 
 int RunInfo(const std::string& path, FileSystem& files, Reporter& reporter) {
   std::string error;
   Input input;
-  if (!ReadInput(files, path, kPlanarImageSize, &input, &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult read = files.ReadInput(path, kPlanarImageSize, &input); !read)
+    return Fail(reporter, MessageKind::kFileError, read.Text());
   std::string text;
   if (input.longer || !DescribeFile(PrintableText(input.name), input.bytes, &text))
     return Fail(reporter, MessageKind::kNotice,
                 LengthOf(input, kPlanarImageSize) +
                     "; a table file is 4096 bytes and a BMP Table file 245760 bytes.");
   text = WithNativeLineEnds(text);
-  if (!WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  const FileResult written =
+      files.WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (!written) return Fail(reporter, MessageKind::kFileError, written.Text());
   return kExitSuccess;
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "generation/file_system.h"
 #include "generation/reporter.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "generation/tables.h"
 

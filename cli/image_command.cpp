@@ -6,7 +6,7 @@
 #include <new>
 
 #include "cli/commands.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 
 namespace kestrum::cli {
 
@@ -63,8 +63,8 @@ int RunImage(const std::string& in, const std::string& out, const ImageOptions& 
   if (IsOut(files, in, "PICTURE", out, &error)) return Fail(reporter, MessageKind::kNotice, error);
   // A picture file holds at most what it decodes to, and more is refused before decoding anyway.
   Input file;
-  if (!ReadInput(files, in, kMaxPictureFileBytes, &file, &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult read = files.ReadInput(in, kMaxPictureFileBytes, &file); !read)
+    return Fail(reporter, MessageKind::kFileError, read.Text());
   if (file.longer)
     return Fail(reporter, MessageKind::kNotice,
                 LengthOf(file, kMaxPictureFileBytes) + "; a picture file may take at most " +
@@ -85,8 +85,9 @@ int RunImage(const std::string& in, const std::string& out, const ImageOptions& 
   if (!planes || !FitPicture(picture, fit, background, &fitted))
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   PictureToPlanes(fitted, *planes);
-  if (!WriteWholeFile(files, out, planes->data(), planes->size(), &error))
-    return Fail(reporter, MessageKind::kFileError, error);
+  if (const FileResult written = files.WriteWholeFile(out, planes->data(), planes->size());
+      !written)
+    return Fail(reporter, MessageKind::kFileError, written.Text());
   return kExitSuccess;
 }
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "generation/file_system.h"
 #include "generation/picture_fit.h"
 #include "generation/reporter.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

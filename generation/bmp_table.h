@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 
-#include "generation/file_errors.h"
 #include "generation/table_layout.h"
+#include "io/file_errors.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 
@@ -35,7 +35,7 @@ enum class BmpRefusal {
 struct BmpConversion {
   BmpOutcome outcome = BmpOutcome::kConverted;
   BmpRefusal refusal = BmpRefusal::kNone;
-  int openErrno = 0;            // errno of a failed open
+  FileErrorCause openError = FileErrorCause::kNone;  // the cause, for kNotOpened
   std::size_t headerBytes = 0;  // how many of the 54 header bytes the file held
   std::size_t pixelBytes = 0;   // pixel bytes found from bfOffBits on, at most 245,760
   FileErrorCause readError = FileErrorCause::kNone;  // the cause, for kReadError
@@ -83,13 +83,13 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
 // the headers, a seek to bfOffBits (or, where the file cannot seek, a skip by
 // reading) and at most 245,760 pixel bytes. The notice runs before the file
 // is closed.
-BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFileHeader& fileHeader,
-                            BmpInfoHeader& infoHeader,
+BmpConversion ConvertBitmap(FileSystem& files, const std::string& path, PlanarImage& planes,
+                            BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice);
 
-// The same for a stream that is already open for binary reading (standard
-// input), read from where it stands.
-BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+// The same for an input that is already open (standard input), read from
+// where it stands.
+BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFileHeader& fileHeader,
                                   BmpInfoHeader& infoHeader,
                                   const std::function<void()>& endOfFileNotice);
 

@@ -33,16 +33,15 @@ BmpConversion CTableGenerator::MakeBmpTable() {
   m_pBmpPlanes.reset();
   m_pBmpPlanes = NewPlanarImage();
   if (!m_pBmpPlanes) throw std::bad_alloc();
-  return ConvertBitmap(m_BMPFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
+  return ConvertBitmap(files_, m_BMPFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
                        [this] { reporter_.Report(MessageKind::kNotice, "End of file"); });
 }
 
 bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
   if (m_TableSelected != 2) return true;
   if (conversion.outcome == BmpOutcome::kNotOpened) {
-    const FileErrorCause cause = files_.WhyUnreadable(m_BMPFilePath, conversion.openErrno);
     reporter_.Report(MessageKind::kNotice,
-                     FileErrorText(cause, files_.AbsolutePath(m_BMPFilePath)));
+                     FileErrorText(conversion.openError, files_.AbsolutePath(m_BMPFilePath)));
     return false;
   }
   // A failed read leaves no image worth writing, as a failed open does.
@@ -91,23 +90,10 @@ void CTableGenerator::GenerateFile() {
 }
 
 void CTableGenerator::WriteOutput(const std::uint8_t* data, std::size_t size) {
-  FileErrorCause cause = FileErrorCause::kNone;
-  std::unique_ptr<OutputFile> file = files_.OpenForWriting(m_DestFilePath, &cause);
-  if (!file) {
-    reporter_.Report(MessageKind::kFileError,
-                     FileErrorText(cause, files_.AbsolutePath(m_DestFilePath)));
-    return;
-  }
-  cause = file->Write(data, size);
-  if (cause != FileErrorCause::kNone) {
-    file.reset();  // closed before the user sees the box
-    reporter_.Report(MessageKind::kFileError,
-                     FileErrorText(cause, files_.AbsolutePath(m_DestFilePath)));
-    return;
-  }
-  cause = file->Close();
-  if (cause != FileErrorCause::kNone)
-    reporter_.Report(MessageKind::kFileError, FileErrorText(cause, ""));
+  FileResult written = files_.WriteInPlace(m_DestFilePath, data, size);
+  if (written) return;
+  if (written.atClose) written.path.clear();  // a failed close names no file
+  reporter_.Report(MessageKind::kFileError, written.Text());
 }
 
 }  // namespace kestrum

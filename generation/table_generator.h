@@ -8,9 +8,9 @@
 #include <string>
 
 #include "generation/bmp_table.h"
-#include "generation/file_system.h"
 #include "generation/reporter.h"
 #include "generation/table_layout.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "generation/bmp_table.h"
-#include "generation/file_errors.h"
 #include "generation/tables.h"
+#include "io/file_errors.h"
 #include "tests/app/e2e_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 
@@ -174,7 +174,7 @@ TEST_F(Generation, BitmapEndingEarlyShowsEndOfFileAndWritesTheImage) {
   PlanarImage planes{};
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};
-  ConvertBitmap(bmp, planes, fileHeader, infoHeader, {});
+  ConvertBitmap(PlatformFileSystem(), bmp, planes, fileHeader, infoHeader, {});
   KestrumApp& app = Launch({{kInts, "m_TableSelected", "2"},
                             {kStrings, "m_DestFilePath", out},
                             {kStrings, "m_BMPFilePath", bmp}});

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "generation/bmp_table.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"

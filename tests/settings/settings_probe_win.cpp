@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "generation/file_system.h"
 #include "generation/reporter.h"
 #include "generation/table_generator.h"
+#include "io/file_system.h"
 #include "settings/application_name.h"
 #include "settings/registry_store_win.h"
 #include "settings/settings.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "base/scoped_handle.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {
