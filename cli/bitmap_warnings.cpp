@@ -2,7 +2,6 @@
 #include "cli/bitmap_warnings.h"
 
 #include "cli/file_info.h"
-#include "generation/bmp_header_fields.h"
 #include "generation/bmp_table.h"
 
 namespace kestrum::cli {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
 
 namespace kestrum::cli {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "generation/bmp_header_fields.h"
+#include "bitmap/bitmap_header.h"
 #include "generation/picture.h"
 
 namespace kestrum::cli {

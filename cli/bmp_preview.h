@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {

@@ -17,6 +17,7 @@
 #include "cli/cli_conventions.h"
 #include "cli/commands.h"
 #include "cli/stderr_reporter.h"
+#include "generation/table_layout.h"
 #include "io/file_system.h"
 #include "io/standard_streams.h"
 #include "kestrum_version.h"

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "cli/bitmap_warnings.h"
 #include "cli/bmp_preview.h"
 #include "cli/file_info.h"

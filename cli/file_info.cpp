@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bitmap/planar_image.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
 #include "generation/tables.h"

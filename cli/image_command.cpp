@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "bitmap/planar_image.h"
 #include "cli/commands.h"
 #include "cli/input_length.h"
 

@@ -5,14 +5,11 @@
 
 #include <algorithm>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
 
 namespace kestrum {
 
 namespace {
-
-constexpr std::uint16_t kSignature = 0x4D42;  // "BM"
-constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
 
 std::size_t RowBytes(const RleBitmap& info) {
   return (static_cast<std::size_t>(info.width) * info.bitsPerPixel + 31) / 32 * 4;
@@ -44,12 +41,13 @@ class Canvas {
 }  // namespace
 
 bool IsRleBitmap(const std::uint8_t* data, std::size_t size, RleBitmap* info) {
-  if (size < kBmpHeadersSize || LoadLE16(data + kBfType) != kSignature) return false;
+  if (size < kBmpHeadersSize || LoadLE16(data + kBfType) != kBmpSignature) return false;
   const std::uint8_t* header = data + kBmpFileHeaderSize;
   if (LoadLE32(header + kBiSize) < kBmpInfoHeaderSize) return false;
   const std::uint32_t compression = LoadLE32(header + kBiCompression);
   const std::uint16_t bits = LoadLE16(header + kBiBitCount);
-  if (!((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4))) return false;
+  if (!((compression == kBiRle8 && bits == 8) || (compression == kBiRle4 && bits == 4)))
+    return false;
   const auto width = static_cast<std::int32_t>(LoadLE32(header + kBiWidth));
   const auto height = static_cast<std::int32_t>(LoadLE32(header + kBiHeight));
   if (width <= 0 || height <= 0) return false;  // run-length bitmaps are bottom-up only

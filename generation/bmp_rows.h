@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 
 namespace kestrum {
 

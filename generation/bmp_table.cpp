@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "generation/bmp_header_fields.h"
 #include "generation/bmp_rows.h"
 
 namespace kestrum {
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::size_t kPixels = static_cast<std::size_t>(kBmpWidth) * kBmpHeight;
 constexpr std::size_t kBytesPerPixel = 3;
-constexpr std::uint32_t kCoreInfoSize = 12;  // the old 12-byte information header
 
 void StorePixel(const std::uint8_t stored[3], std::size_t pixel, PlanarImage& planes) {
   const int row = static_cast<int>(pixel / kBmpWidth);
@@ -68,7 +66,7 @@ BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info) {
     found = BmpRefusal::kCompression;
   // The old header keeps width and height in 16 bits each, so the fields
   // read at the usual places say nothing the user could mend.
-  if (found != BmpRefusal::kNone && BmpInfoSize(info) == kCoreInfoSize)
+  if (found != BmpRefusal::kNone && BmpInfoSize(info) == kBmpCoreHeaderSize)
     found = BmpRefusal::kCoreHeader;
   return found;
 }
@@ -78,15 +76,8 @@ BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
                                  const std::function<void()>& endOfFileNotice) {
   BmpConversion result;
   // A short file leaves zeros, never the headers of an earlier bitmap.
-  fileHeader.fill(0);
-  infoHeader.fill(0);
-  const std::size_t headerBytes = std::min(bitmap.headerBytes, kBmpHeadersSize);
-  for (std::size_t i = 0; i < headerBytes; ++i) {
-    if (i < kBmpFileHeaderSize)
-      fileHeader[i] = bitmap.headers[i];
-    else
-      infoHeader[i - kBmpFileHeaderSize] = bitmap.headers[i];
-  }
+  const std::size_t headerBytes =
+      CopyBmpHeaders(bitmap.headers, bitmap.headerBytes, fileHeader, infoHeader);
   result.headerBytes = headerBytes;
 
   if (bitmap.readError != FileErrorCause::kNone) {

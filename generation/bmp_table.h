@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "io/file_errors.h"
 #include "io/file_system.h"
 
@@ -54,20 +55,6 @@ struct BitmapBytes {
 
 // The two parts of a whole bitmap file held in memory.
 BitmapBytes BitmapBytesOfFile(const std::uint8_t* file, std::size_t size);
-
-// Header fields, read little-endian from the raw headers.
-inline std::uint32_t BmpOffBits(const BmpFileHeader& h) {
-  return LoadLE32(&h[kBfOffBits]);
-}
-inline std::int32_t BmpWidth(const BmpInfoHeader& h) {
-  return static_cast<std::int32_t>(LoadLE32(&h[kBiWidth]));
-}
-inline std::int32_t BmpHeight(const BmpInfoHeader& h) {
-  return static_cast<std::int32_t>(LoadLE32(&h[kBiHeight]));
-}
-inline std::uint32_t BmpCompression(const BmpInfoHeader& h) {
-  return LoadLE32(&h[kBiCompression]);
-}
 
 // The header check: what makes a bitmap unusable, or kNone.
 BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 
 namespace kestrum {
 

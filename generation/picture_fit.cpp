@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "bitmap/planar_image.h"
+
 namespace kestrum {
 
 bool ParsePictureFit(const std::string& name, PictureFit* fit) {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "bitmap/planar_image.h"
 #include "generation/tables.h"
 
 namespace kestrum {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace kestrum {
 
 void MakeTable0(TableImage& image) {

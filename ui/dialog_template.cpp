@@ -1,7 +1,7 @@
 // Dialog template heads, field by field; the layouts are the system's.
 #include "ui/dialog_template.h"
 
-#include "generation/table_layout.h"
+#include "base/little_endian.h"
 
 namespace kestrum {
 

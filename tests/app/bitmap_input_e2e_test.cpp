@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "generation/table_layout.h"
+#include "bitmap/bitmap_header.h"
 #include "tests/app/driver/host.h"
 #include "tests/app/e2e_fixture.h"
 #include "tests/support/bitmap_fixture.h"

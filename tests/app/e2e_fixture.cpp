@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "bitmap/planar_image.h"
 #include "generation/tables.h"
 #include "tests/support/bitmap_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
 #include "tests/cli/run_process.h"

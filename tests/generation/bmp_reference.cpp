@@ -3,6 +3,9 @@
 // byte. Only the header check is shared with the product.
 #include "tests/generation/bmp_reference.h"
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
+
 namespace kestrum::test {
 
 namespace {

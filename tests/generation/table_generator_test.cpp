@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bitmap/planar_image.h"
 #include "generation/tables.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {

@@ -3,12 +3,15 @@
 
 #include <stdexcept>
 
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
+
 namespace kestrum::test {
 
 Bytes MakeBitmapFile(const BitmapLayout& layout) {
   if (layout.offBits < kBmpHeadersSize) throw std::invalid_argument("offBits inside the headers");
   Bytes file(layout.offBits, 0);
-  StoreLE16(&file[0], 0x4D42);  // "BM"
+  StoreLE16(&file[kBfType], kBmpSignature);
   StoreLE32(&file[2], static_cast<std::uint32_t>(layout.offBits + layout.pixelBytes));
   StoreLE32(&file[10], layout.offBits);
   StoreLE32(&file[14], layout.infoSize);

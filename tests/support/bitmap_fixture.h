@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "generation/table_layout.h"
+#include "bitmap/planar_image.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum::test {
