@@ -19,6 +19,7 @@
 #include "cli/stderr_reporter.h"
 #include "generation/table_layout.h"
 #include "io/file_system.h"
+#include "io/signals.h"
 #include "io/standard_streams.h"
 #include "kestrum_version.h"
 
@@ -294,6 +295,7 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
 
 int Run(int argc, char** argv) {
   ReserveStandardStreams();
+  GuardWritesAgainstSignals();
   StderrReporter reporter(std::cerr);
   int status = kExitError;
   // No exception ends a command unreported.

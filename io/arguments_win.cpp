@@ -1,8 +1,9 @@
 // Windows arguments from the wide command line (GetCommandLineW,
 // CommandLineToArgvW), turned into UTF-8: the ANSI argv that the C runtime
 // makes has lost every character outside the ANSI code page.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include "io/arguments.h"
 #include "io/wide_names_win.h"

@@ -45,6 +45,9 @@ const char* CauseTemplate(FileErrorCause cause) {
       return "%1 is closed, so nothing could be written to it.";
     case FileErrorCause::kBrokenPipe:
       return "%1 is a pipe whose reader went away before everything was written (broken pipe).";
+    case FileErrorCause::kDanglingLink:
+      return "%1 is a dangling symbolic link (the file it points to does not exist); not writing "
+             "through it.";
   }
   return "An unknown error occurred while accessing %1.";
 }
@@ -60,7 +63,9 @@ std::string FileErrorText(FileErrorCause cause, const std::string& path) {
 }
 
 std::string FileResult::Text() const {
-  return FileErrorText(cause, path);
+  if (temporaryFolder.empty()) return FileErrorText(cause, path);
+  return "No temporary file could be made in " + temporaryFolder + " for " +
+         (path.empty() ? "an unnamed file" : path) + ": " + FileErrorText(cause, temporaryFolder);
 }
 
 FileErrorCause CauseFromWin32Error(std::uint32_t code) {

@@ -29,6 +29,8 @@ enum class FileErrorCause {
   kClosedForReading,  // standard input does not exist
   kClosedForWriting,  // standard output does not exist
   kBrokenPipe,        // the reader of the output pipe went away
+  // Only replacing writes meet this one.
+  kDanglingLink,  // a symbolic link to a file that does not exist
 };
 
 // The user-facing text for a cause, with %1 replaced by the path (or by
@@ -44,6 +46,9 @@ struct FileResult {
   std::string path;
   // The failure came when the file was closed, after every byte was written.
   bool atClose = false;
+  // Set when no temporary file for path could be made in this folder; the
+  // cause is then the folder's.
+  std::string temporaryFolder = {};
 
   explicit operator bool() const { return cause == FileErrorCause::kNone; }
   std::string Text() const;

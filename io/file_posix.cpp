@@ -249,6 +249,12 @@ class PosixFileSystem : public FileSystem {
     const std::string target = FollowLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A link to nothing would have its target made in another folder; cp
+    // refuses it too.
+    struct stat link;
+    if (!exists && (errno == ENOENT || errno == ENOTDIR) && ::lstat(path.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode))
+      return fail(FileErrorCause::kDanglingLink);
     if (!exists) {
       // An empty path or a missing folder is a bad path, as for the dialog.
       const FileErrorCause why = WhyUnreadable(target, errno);
@@ -268,7 +274,14 @@ class PosixFileSystem : public FileSystem {
 
     std::string pattern = FolderOf(target) + "/.kestrum-cli-XXXXXX";
     ScopedFd fd(::mkostemp(&pattern[0], O_CLOEXEC));
-    if (!fd) return fail(WhyUnreadable(target, errno));
+    if (!fd) {
+      // The folder exists (see above): ENOENT there means a file system that
+      // makes no new files, as /proc.
+      const int err = errno;
+      fail(err == ENOENT ? FileErrorCause::kAccessDenied : CauseFromErrno(err));
+      failure->temporaryFolder = FolderOf(AbsolutePath(target));
+      return nullptr;
+    }
     TemporaryFile temporary(pattern);
     // The new file keeps the old one's permissions and, where allowed, its owner.
     if (exists) {

@@ -286,9 +286,13 @@ class Win32FileSystem : public FileSystem {
     // A symbolic link is written through, as cp does: its final target is replaced.
     const std::wstring target = current.valid() ? FinalPath(current.get(), wide) : wide;
     wchar_t temporaryName[MAX_PATH];
-    if (!::GetTempFileNameW(FolderOf(FullPath(target)).c_str(), L"kst", 0, temporaryName)) {
+    const std::wstring folder = FolderOf(FullPath(target));
+    if (!::GetTempFileNameW(folder.c_str(), L"kst", 0, temporaryName)) {
       const DWORD code = ::GetLastError();
-      return fail(code == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : code);
+      if (code == ERROR_DIRECTORY) return fail(ERROR_PATH_NOT_FOUND);
+      fail(code);
+      failure->temporaryFolder = Narrow(folder);
+      return nullptr;
     }
     TemporaryFile temporary(NarrowName(temporaryName, PathNames::kUtf8));
     ScopedWin32Handle file(::CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr,
