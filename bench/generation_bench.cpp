@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
 #include "cli/bmp_preview.h"
-#include "generation/bmp_table.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
 #include "io/file_system.h"
@@ -104,10 +105,11 @@ BENCHMARK(BM_ConvertBitmap)->Unit(benchmark::kMicrosecond);
 void BM_GenerateBmpTable(benchmark::State& state) {
   SilentReporter reporter;
   CTableGenerator gen(PlatformFileSystem(), reporter);
-  gen.m_TableSelected = 2;
-  gen.m_BMPFilePath = Files().bitmap();
-  gen.m_DestFilePath = Files().output();
-  for (auto _ : state) gen.GenerateFile();
+  GenerationState generation;
+  generation.m_TableSelected = 2;
+  generation.m_BMPFilePath = Files().bitmap();
+  generation.m_DestFilePath = Files().output();
+  for (auto _ : state) gen.GenerateFile(generation, "");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPlanarImageSize));
 }
 BENCHMARK(BM_GenerateBmpTable)->Unit(benchmark::kMicrosecond);

@@ -58,7 +58,11 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
+constexpr std::uint32_t kBiJpeg = 4;  // the pixel data are a JPEG file
+constexpr std::uint32_t kBiPng = 5;   // or a PNG file
 constexpr std::uint32_t kBiAlphaBitFields = 6;
+constexpr std::uint32_t kOs2Huffman1D = 3;  // under an OS/2 header of 16 to 64 bytes
+constexpr std::uint32_t kOs2Rle24 = 4;
 
 constexpr std::uint16_t kBmpTrueColourBits = 24;
 

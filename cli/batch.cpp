@@ -1,13 +1,49 @@
 // The outputs are named from the inputs alone, so a run can be repeated and
-// a script can tell which file came from which.
+// a script can tell which file came from which. Which inputs are refused for
+// a taken name is settled before any work starts, so it does not depend on
+// which thread gets there first.
 #include "cli/batch.h"
 
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <utility>
 
+#include "base/ordered_jobs.h"
 #include "cli/commands.h"
 
 namespace kestrum::cli {
+
+namespace {
+
+// Inputs started ahead of the first one not yet reported, per thread: enough
+// to keep every thread busy while one slow input holds up the reports.
+constexpr std::size_t kAheadPerThread = 4;
+
+// Keeps an input's messages until the batch reaches it.
+class HeldReporter : public Reporter {
+ public:
+  void Report(MessageKind kind, const std::string& text) override {
+    held_.emplace_back(kind, text);
+  }
+  void PassOn(Reporter& to) const {
+    for (const auto& [kind, text] : held_) to.Report(kind, text);
+  }
+
+ private:
+  std::vector<std::pair<MessageKind, std::string>> held_;
+};
+
+// What one input came to.
+struct Outcome {
+  std::string out;  // empty: refused before any work, for a taken output
+  std::string takenBy;
+  HeldReporter messages;
+  int status = kExitSuccess;
+  std::exception_ptr failure;  // what the step threw, after its messages
+};
+
+}  // namespace
 
 int WorseExit(int a, int b) {
   auto rank = [](int status) {
@@ -23,29 +59,54 @@ std::string OutputInDir(const std::string& dir, const std::string& input) {
   return (fs::u8path(dir) / fs::u8path(input).stem()).u8string() + ".tbl";
 }
 
-int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, FileSystem& files,
-                Reporter& reporter,
-                const std::function<int(const std::string& in, const std::string& out)>& one) {
+int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
+                FileSystem& files, Reporter& reporter, const BatchStep& one) {
   if (!files.IsFolder(dir)) {
     reporter.Report(MessageKind::kFileError,
                     "error: --out-dir " + files.AbsolutePath(dir) + " is not a folder.");
     return kExitError;
   }
-  int worst = kExitSuccess;
+  std::vector<Outcome> outcomes(inputs.size());
   std::map<std::string, std::string> writtenFrom;  // output -> the input it came from
-  for (const std::string& in : inputs) {
-    const std::string out = OutputInDir(dir, in);
-    const auto [taken, fresh] = writtenFrom.emplace(out, in);
-    if (!fresh) {
-      reporter.Report(MessageKind::kNotice, "error: " + files.AbsolutePath(in) + ": its output " +
-                                                files.AbsolutePath(out) + " comes from " +
-                                                files.AbsolutePath(taken->second) +
-                                                " already; nothing written for it.");
-      worst = WorseExit(worst, kExitError);
-      continue;
-    }
-    worst = WorseExit(worst, one(in, out));
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string out = OutputInDir(dir, inputs[i]);
+    const auto [taken, fresh] = writtenFrom.emplace(out, inputs[i]);
+    if (fresh)
+      outcomes[i].out = out;
+    else
+      outcomes[i].takenBy = taken->second;
   }
+
+  const unsigned threads = jobs == 0 ? HardwareThreads() : jobs;
+  int worst = kExitSuccess;
+  auto work = [&](std::size_t i) {
+    Outcome& outcome = outcomes[i];
+    if (outcome.out.empty()) return;
+    try {
+      outcome.status = one(inputs[i], outcome.out, outcome.messages);
+    } catch (...) {
+      outcome.failure = std::current_exception();
+    }
+  };
+  auto done = [&](std::size_t i) {
+    Outcome& outcome = outcomes[i];
+    if (outcome.out.empty()) {
+      reporter.Report(MessageKind::kNotice,
+                      "error: " + files.AbsolutePath(inputs[i]) + ": its output " +
+                          files.AbsolutePath(OutputInDir(dir, inputs[i])) + " comes from " +
+                          files.AbsolutePath(outcome.takenBy) +
+                          " already; nothing written for it.");
+      worst = WorseExit(worst, kExitError);
+      return true;
+    }
+    outcome.messages.PassOn(reporter);
+    // As in a run of one input at a time, what a step throws ends the batch here.
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+    worst = WorseExit(worst, outcome.status);
+    outcome = Outcome();  // its messages are out: free them
+    return true;
+  };
+  RunInOrder(inputs.size(), threads, kAheadPerThread * threads, work, done);
   return worst;
 }
 

@@ -1,5 +1,7 @@
 // Several inputs in one call: each into DIR/NAME.tbl, one failure reported
-// and the rest converted, the exit status the worst of them.
+// and the rest converted, the exit status the worst of them. The inputs are
+// converted on several threads at once; their messages come out in input
+// order, exactly as a run of one input at a time gives them.
 #pragma once
 
 #include <functional>
@@ -17,10 +19,15 @@ int WorseExit(int a, int b);
 // DIR/NAME.tbl for an input named FOLDER/NAME.EXT.
 std::string OutputInDir(const std::string& dir, const std::string& input);
 
-// Runs one(input, output) for every input, in order, and returns the worst
-// exit status. An input whose output another input already took is refused.
-int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, FileSystem& files,
-                Reporter& reporter,
-                const std::function<int(const std::string& in, const std::string& out)>& one);
+// One input into its output, reporting to reporter; its exit status.
+using BatchStep =
+    std::function<int(const std::string& in, const std::string& out, Reporter& reporter)>;
+
+// Runs one for every input on up to jobs threads (0: one per core) and
+// returns the worst exit status. An input whose output another input
+// already took is refused. Each input's messages reach reporter together, in
+// input order; one must be safe to run on several threads at once.
+int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
+                FileSystem& files, Reporter& reporter, const BatchStep& one);
 
 }  // namespace kestrum::cli

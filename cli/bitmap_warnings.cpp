@@ -1,8 +1,8 @@
 // Findings on a bitmap that passed the header check.
 #include "cli/bitmap_warnings.h"
 
+#include "bitmap/planar_image.h"
 #include "cli/file_info.h"
-#include "generation/bmp_table.h"
 
 namespace kestrum::cli {
 

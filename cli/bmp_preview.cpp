@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "bitmap/bitmap_header.h"
-#include "generation/picture.h"
+#include "picture/planes.h"
 
 namespace kestrum::cli {
 
@@ -45,7 +45,7 @@ bool EndsWithPng(const std::string& name) {
 }  // namespace
 
 Bytes PlanarToPng(const PlanarImage& planes) {
-  const RgbPicture picture = PlanesToPicture(planes);
+  const Picture picture = PlanesToPicture(planes);
   Bytes file;
   if (!stbi_write_png_to_func(AppendTo, &file, picture.width, picture.height, 3,
                               picture.pixels.data(), picture.width * 3))

@@ -270,22 +270,22 @@ int ParseAndRun(int argc, char** argv, Reporter& reporter) {
   if (Chose(line, kTable1)) return RunTable(line.table1, files, reporter);
   if (Chose(line, kBmp)) {
     const Inputs& bmpFiles = line.bmpFiles;
-    auto one = [&](const std::string& in, const std::string& out) {
+    auto one = [&](const std::string& in, const std::string& out, Reporter& to) {
       BmpOptions each = line.bmp;
       each.bitmap = in;
       each.out = out;
-      return RunBmp(each, files, reporter);
+      return RunBmp(each, files, to);
     };
-    if (bmpFiles.outDir.empty()) return one(bmpFiles.inputs[0], bmpFiles.out);
-    return RunEachInto(bmpFiles.outDir, bmpFiles.inputs, files, reporter, one);
+    if (bmpFiles.outDir.empty()) return one(bmpFiles.inputs[0], bmpFiles.out, reporter);
+    return RunEachInto(bmpFiles.outDir, bmpFiles.inputs, bmpFiles.jobs, files, reporter, one);
   }
   if (Chose(line, kImage)) {
     const Inputs& imageFiles = line.imageFiles;
-    auto one = [&](const std::string& in, const std::string& out) {
-      return RunImage(in, out, line.image, files, reporter);
+    auto one = [&](const std::string& in, const std::string& out, Reporter& to) {
+      return RunImage(in, out, line.image, files, to);
     };
-    if (imageFiles.outDir.empty()) return one(imageFiles.inputs[0], imageFiles.out);
-    return RunEachInto(imageFiles.outDir, imageFiles.inputs, files, reporter, one);
+    if (imageFiles.outDir.empty()) return one(imageFiles.inputs[0], imageFiles.out, reporter);
+    return RunEachInto(imageFiles.outDir, imageFiles.inputs, imageFiles.jobs, files, reporter, one);
   }
   if (Chose(line, kPreview)) return RunPreview(line.preview, files, reporter);
   return RunInfo(line.infoPath, files, reporter);

@@ -1,7 +1,7 @@
 // The image command's options, beside cli_app.cpp's other commands.
 #include "cli/cli_app_image.h"
 
-#include "generation/picture_fit.h"
+#include "picture/fit.h"
 
 namespace kestrum::cli {
 
@@ -28,6 +28,9 @@ void AddImageOptions(CLI::App* command, Inputs* inputs, ImageOptions* options,
                                                   : "'" + text + "' is not a colour RRGGBB";
           },
           "");
+  command->add_flag("--keep-orientation", options->keepOrientation,
+                    "keep the pixels as stored: without it a photo's EXIF orientation is applied "
+                    "first, as viewers show it");
   command->footer(std::string("Examples:\n  kestrum-cli image logo.png logo.tbl\n") +
                   "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                   "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +

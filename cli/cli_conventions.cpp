@@ -77,6 +77,12 @@ void AddInputs(CLI::App* command, Inputs* inputs, const std::string& name, const
                    "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
                    "without its extension; a failed input is reported and the rest go on")
       ->type_name("DIR");
+  command
+      ->add_option("-j,--jobs", inputs->jobs,
+                   "with --out-dir, convert N inputs at once (default: one per core); the "
+                   "messages and the exit status are those of one input at a time, in input order")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber.description(""));
 }
 
 bool SplitInputs(Inputs* inputs, std::string* error) {

@@ -39,6 +39,7 @@ int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, Rep
 struct Inputs {
   std::vector<std::string> files;  // as given: the inputs, then OUT without --out-dir
   std::string outDir;
+  unsigned jobs = 0;                // with --out-dir, inputs converted at once; 0: one per core
   std::vector<std::string> inputs;  // after SplitInputs
   std::string out;
 };

@@ -8,13 +8,16 @@
 #include <new>
 
 #include "bitmap/bitmap_header.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "bitmap/planar_image.h"
 #include "cli/bitmap_warnings.h"
 #include "cli/bmp_preview.h"
 #include "cli/file_info.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
-#include "generation/table_generator.h"
+#include "generation/generation_state.h"
+#include "generation/tables.h"
 #include "io/standard_streams.h"
 
 namespace kestrum::cli {
@@ -71,8 +74,8 @@ int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter)
       (options.help1 && IsOut(files, *options.help1, "--help1", options.out, &error)))
     return Fail(reporter, MessageKind::kNotice, error);
 
-  CTableGenerator gen(files, reporter);
-  gen.m_TableImage.fill(kFreshImageByte);
+  GenerationState state;
+  state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
     Input onto;
     if (const FileResult read = files.ReadInput(*options.onto, kTableImageSize, &onto); !read)
@@ -80,18 +83,18 @@ int RunTable(const TableOptions& options, FileSystem& files, Reporter& reporter)
     if (onto.longer || onto.bytes.size() != kTableImageSize)
       return Fail(reporter, MessageKind::kNotice,
                   LengthOf(onto, kTableImageSize) + "; --onto takes a table file of 4096 bytes.");
-    std::copy(onto.bytes.begin(), onto.bytes.end(), gen.m_TableImage.begin());
+    std::copy(onto.bytes.begin(), onto.bytes.end(), state.m_TableImage.begin());
   }
-  if (!ReadHelpText(files, options.help0, &gen.m_Help0Text, &error) ||
-      !ReadHelpText(files, options.help1, &gen.m_Help1Text, &error))
+  if (!ReadHelpText(files, options.help0, &state.m_Help0Text, &error) ||
+      !ReadHelpText(files, options.help1, &state.m_Help1Text, &error))
     return Fail(reporter, MessageKind::kFileError, error);
 
   if (options.kind == 0)
-    gen.MakeTable0();
+    MakeTable0(state.m_TableImage);
   else
-    gen.MakeTable1();
+    MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
   if (const FileResult written =
-          files.WriteWholeFile(options.out, gen.m_TableImage.data(), gen.m_TableImage.size());
+          files.WriteWholeFile(options.out, state.m_TableImage.data(), state.m_TableImage.size());
       !written)
     return Fail(reporter, MessageKind::kFileError, written.Text());
   return kExitSuccess;
@@ -120,13 +123,10 @@ int RunBmp(const BmpOptions& options, FileSystem& files, Reporter& reporter) {
 
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(options.bitmap);
-  if (conversion.outcome == BmpOutcome::kNotOpened)
-    return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.openError, name));
-  if (conversion.outcome == BmpOutcome::kReadError)
-    return Fail(reporter, MessageKind::kFileError, FileErrorText(conversion.readError, name));
-  if (conversion.outcome == BmpOutcome::kRefused)
-    return Fail(reporter, MessageKind::kNotice,
-                BmpRefusalText(conversion.refusal, conversion.headerBytes, infoHeader, name));
+  BmpRejection why;
+  if (!AcceptConversion(conversion, infoHeader, name, &why))
+    return Fail(reporter, why.unreadable ? MessageKind::kFileError : MessageKind::kNotice,
+                why.text);
 
   ConvertedBitmap bitmap;
   bitmap.name = name;

@@ -8,6 +8,7 @@
 #include "bitmap/planar_image.h"
 #include "cli/commands.h"
 #include "cli/input_length.h"
+#include "picture/planes.h"
 
 namespace kestrum::cli {
 
@@ -28,7 +29,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string WrongSizeText(const std::string& name, const RgbPicture& picture) {
+std::string WrongSizeText(const std::string& name, const Picture& picture) {
   return name + ": the picture is " + std::to_string(picture.width) + " x " +
          std::to_string(picture.height) +
          " pixels, not 320 x 256; say how to bring it to 320 x 256 with --fit stretch (scale "
@@ -59,7 +60,6 @@ int RunImage(const std::string& in, const std::string& out, const ImageOptions& 
       (!options.fit.empty() && !ParsePictureFit(options.fit, &fit)))
     return Fail(reporter, MessageKind::kNotice, "--fit or --background has no valid value.");
 
-  const std::string name = files.AbsolutePath(in);
   std::string error;
   if (IsOut(files, in, "PICTURE", out, &error)) return Fail(reporter, MessageKind::kNotice, error);
   // A picture file holds at most what it decodes to, and more is refused before decoding anyway.
@@ -71,17 +71,21 @@ int RunImage(const std::string& in, const std::string& out, const ImageOptions& 
                 LengthOf(file, kMaxPictureFileBytes) + "; a picture file may take at most " +
                     std::to_string(kMaxPictureFileBytes >> 20) + " MiB.");
 
-  DecodedPicture decoded = DecodePicture(file.bytes.data(), file.bytes.size(), background);
+  const std::string& name = file.name;
+  DecodeRequest request;
+  request.orient = !options.keepOrientation;
+  Decoded decoded =
+      DecodePicture(file.bytes.data(), file.bytes.size(), background, RequestForFit(fit, request));
   if (decoded.error == PictureError::kOutOfMemory)
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");
   if (decoded.error != PictureError::kNone)
     return Fail(reporter, MessageKind::kNotice, name + ": " + decoded.detail + ".");
-  const RgbPicture& picture = decoded.picture;
+  Picture& picture = decoded.picture;
   const bool exact = picture.width == kBmpWidth && picture.height == kBmpHeight;
   if (!exact && fit == PictureFit::kNone)
     return Fail(reporter, MessageKind::kNotice, WrongSizeText(name, picture));
 
-  RgbPicture fitted;
+  Picture fitted;
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
   if (!planes || !FitPicture(picture, fit, background, &fitted))
     return Fail(reporter, MessageKind::kOutOfMemory, "Out of memory.");

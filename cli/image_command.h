@@ -3,15 +3,16 @@
 
 #include <string>
 
-#include "generation/picture_fit.h"
 #include "generation/reporter.h"
 #include "io/file_system.h"
+#include "picture/fit.h"
 
 namespace kestrum::cli {
 
 struct ImageOptions {
   std::string fit;                    // "stretch", "contain", "cover", or empty: none
   std::string background = "000000";  // RRGGBB, behind transparent parts and around contain
+  bool keepOrientation = false;       // the pixels as stored, the EXIF orientation ignored
 };
 
 // "RRGGBB" in hexadecimal, as on the command line.

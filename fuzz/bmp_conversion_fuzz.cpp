@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
 
 namespace {
 

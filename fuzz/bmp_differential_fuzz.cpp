@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "generation/bmp_rows.h"
-#include "generation/bmp_table.h"
-#include "tests/generation/bmp_reference.h"
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_rows.h"
+#include "tests/bitmap/bmp_reference.h"
 #include "tests/io/memory_file_system.h"
 
 namespace {

@@ -1,14 +1,19 @@
 // Fuzz target for the picture path of kestrum-cli image: the input is the
-// whole picture file. Each run decodes it under the size limits, and a
-// picture that decodes is fitted (the way chosen by its last byte) and
-// stored into the planes; the checks are the promises the command relies on.
+// whole picture file. Each run decodes it under the limits (every decoder,
+// our bitmap reader, the orientation), with the decoder allowed to reduce
+// the picture as under a fit, and checks the promises the command relies
+// on. Fitting costs far more than decoding, so a picture is fitted only the
+// first time its (width, height, fit, background) comes up.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <set>
+#include <tuple>
 
-#include "generation/picture.h"
-#include "generation/picture_fit.h"
+#include "picture/decode.h"
+#include "picture/fit.h"
+#include "picture/planes.h"
 
 namespace {
 
@@ -26,45 +31,70 @@ void Check(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kestrum::PictureLimits limits;
-  limits.maxSide = kSide;
-  limits.maxDecodedBytes = kDecoded;
-  const kestrum::Rgb background{0x12, 0x34, 0x56};
-  const kestrum::DecodedPicture decoded = kestrum::DecodePicture(data, size, background, limits);
+  if (size == 0) return 0;
+  // The last byte chooses the fit, whether orientation is applied, and the background.
+  const std::uint8_t choice = data[size - 1];
+  const kestrum::PictureFit fits[] = {kestrum::PictureFit::kNone, kestrum::PictureFit::kStretch,
+                                      kestrum::PictureFit::kContain, kestrum::PictureFit::kCover};
+  const kestrum::PictureFit fit = fits[choice % 4];
+  kestrum::DecodeRequest request;
+  request.limits.maxSide = kSide;
+  request.limits.maxDecodedBytes = kDecoded;
+  request.limits.maxDecoderMemory = std::size_t{64} << 20;
+  request.orient = (choice & 4) == 0;
+  const kestrum::Rgb background{static_cast<std::uint8_t>(choice & 0x80 ? 0xFF : 0x12), 0x34, 0x56};
+  kestrum::Decoded decoded =
+      kestrum::DecodePicture(data, size, background, kestrum::RequestForFit(fit, request));
   if (decoded.error != kestrum::PictureError::kNone) {
     Check(!decoded.detail.empty(), "a refusal without a text");
     Check(decoded.picture.pixels.empty(), "a refusal with pixels");
     return 0;
   }
-  const kestrum::RgbPicture& picture = decoded.picture;
+  kestrum::Picture& picture = decoded.picture;
   Check(picture.width > 0 && picture.height > 0, "a picture without pixels");
-  Check(picture.width <= kSide && picture.height <= kSide, "a side beyond the limit");
+  Check(picture.channels == 3, "alpha left after compositing");
+  Check(picture.width <= picture.fullWidth && picture.height <= picture.fullHeight,
+        "a reduced picture larger than its full size");
+  Check(picture.fullWidth <= kSide && picture.fullHeight <= kSide, "a side beyond the limit");
+  const std::size_t full = static_cast<std::size_t>(picture.fullWidth) * picture.fullHeight;
+  Check(full * 4 <= kDecoded, "a decoded size beyond the limit");
   const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
-  Check(pixels * 4 <= kDecoded, "a decoded size beyond the limit");
   Check(picture.pixels.size() == pixels * 3, "pixels of the wrong count");
+  if (fit == kestrum::PictureFit::kNone) {
+    Check(pixels == full, "a picture reduced without a fit");
+    return 0;
+  }
+  Check(kestrum::ReducedSizeServes(kestrum::RequestForFit(fit, request), picture.width,
+                                   picture.height, 1) ||
+            pixels == full,
+        "a picture reduced below what the fit needs");
 
-  // One fit a run, chosen by the input's last byte, keeps the runs quick.
-  const kestrum::PictureFit fits[] = {kestrum::PictureFit::kStretch, kestrum::PictureFit::kContain,
-                                      kestrum::PictureFit::kCover};
-  const kestrum::PictureFit fit = fits[data[size - 1] % 3];
-  kestrum::RgbPicture fitted;
-  Check(kestrum::FitPicture(picture, fit, background, &fitted), "resampling failed");
-  Check(fitted.width == kestrum::kBmpWidth && fitted.height == kestrum::kBmpHeight &&
-            fitted.pixels.size() == kestrum::kPlanarImageSize,
+  static std::set<std::tuple<int, int, int, int, int, int>> fitted;
+  if (!fitted
+           .emplace(picture.width, picture.height, picture.fullWidth, picture.fullHeight,
+                    static_cast<int>(fit), background.red)
+           .second)
+    return 0;
+  kestrum::Picture out;
+  Check(kestrum::FitPicture(picture, fit, background, &out), "resampling failed");
+  Check(out.width == kestrum::kBmpWidth && out.height == kestrum::kBmpHeight &&
+            out.pixels.size() == kestrum::kPlanarImageSize,
         "a fitted picture of the wrong size");
   if (fit == kestrum::PictureFit::kContain) {
     // Outside the placed picture, only the background.
-    const kestrum::FitPlacement place = kestrum::PlaceForFit(picture.width, picture.height, fit);
+    const kestrum::FitPlacement place =
+        kestrum::PlaceForFit(decoded.picture.fullWidth, decoded.picture.fullHeight, fit);
     for (int y = 0; y < kestrum::kBmpHeight; ++y)
       for (int x = 0; x < kestrum::kBmpWidth; ++x) {
         if (x >= place.left && x < place.left + place.width && y >= place.top &&
             y < place.top + place.height)
           continue;
-        const std::uint8_t* p = &fitted.pixels[(static_cast<std::size_t>(y) * 320 + x) * 3];
-        Check(p[0] == 0x12 && p[1] == 0x34 && p[2] == 0x56, "contain drew outside its place");
+        const std::uint8_t* p = &out.pixels[(static_cast<std::size_t>(y) * 320 + x) * 3];
+        Check(p[0] == background.red && p[1] == 0x34 && p[2] == 0x56,
+              "contain drew outside its place");
       }
   }
   auto planes = std::make_unique<kestrum::PlanarImage>();
-  kestrum::PictureToPlanes(fitted, *planes);
+  kestrum::PictureToPlanes(out, *planes);
   return 0;
 }

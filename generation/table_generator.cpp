@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "bitmap/planar_image.h"
 #include "generation/tables.h"
 
@@ -15,71 +17,47 @@ std::unique_ptr<PlanarImage> CTableGenerator::NewPlanarImage() {
   return std::unique_ptr<PlanarImage>(new (std::nothrow) PlanarImage);
 }
 
-void CTableGenerator::StoreHelpEditText() {
-  if (m_HelpEditSelect == 0)
-    m_Help0Text = m_HelpEditText;
-  else
-    m_Help1Text = m_HelpEditText;
-}
-
-void CTableGenerator::MakeTable0() {
-  kestrum::MakeTable0(m_TableImage);
-}
-
-void CTableGenerator::MakeTable1() {
-  kestrum::MakeTable1(m_TableImage, m_Help0Text, m_Help1Text);
-}
-
-BmpConversion CTableGenerator::MakeBmpTable() {
+BmpConversion CTableGenerator::MakeBmpTable(const std::string& bmpFilePath) {
   m_pBmpPlanes.reset();
   m_pBmpPlanes = NewPlanarImage();
   if (!m_pBmpPlanes) throw std::bad_alloc();
-  return ConvertBitmap(files_, m_BMPFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
+  return ConvertBitmap(files_, bmpFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
                        [this] { reporter_.Report(MessageKind::kNotice, "End of file"); });
 }
 
-bool CTableGenerator::AcceptConversion(const BmpConversion& conversion) {
-  if (m_TableSelected != 2) return true;
-  if (conversion.outcome == BmpOutcome::kNotOpened) {
-    reporter_.Report(MessageKind::kNotice,
-                     FileErrorText(conversion.openError, files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  // A failed read leaves no image worth writing, as a failed open does.
-  if (conversion.outcome == BmpOutcome::kReadError) {
-    reporter_.Report(MessageKind::kNotice,
-                     FileErrorText(conversion.readError, files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  if (conversion.outcome == BmpOutcome::kRefused) {
-    reporter_.Report(MessageKind::kNotice,
-                     BmpRefusalText(conversion.refusal, conversion.headerBytes, m_BmpInfoHeader,
-                                    files_.AbsolutePath(m_BMPFilePath)));
-    return false;
-  }
-  return true;
+// For table kind 2, a bitmap that cannot be opened, read or used is reported
+// and nothing is written.
+bool CTableGenerator::AcceptConversion(const GenerationState& state,
+                                       const BmpConversion& conversion) {
+  if (state.m_TableSelected != 2) return true;
+  BmpRejection why;
+  if (kestrum::AcceptConversion(conversion, m_BmpInfoHeader,
+                                files_.AbsolutePath(state.m_BMPFilePath), &why))
+    return true;
+  reporter_.Report(MessageKind::kNotice, why.text);
+  return false;
 }
 
-void CTableGenerator::GenerateFile() {
+void CTableGenerator::GenerateFile(GenerationState& state, const std::string& helpEditText) {
   try {
-    StoreHelpEditText();
+    StoreHelpEditText(state, helpEditText);
     bool write = true;
-    switch (m_TableSelected) {
+    switch (state.m_TableSelected) {
       case 0:
-        MakeTable0();
+        MakeTable0(state.m_TableImage);
         break;
       case 1:
-        MakeTable1();
+        MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
         break;
       default:
-        write = AcceptConversion(MakeBmpTable());
+        write = AcceptConversion(state, MakeBmpTable(state.m_BMPFilePath));
         break;
     }
     if (write) {
-      if (m_TableSelected == 2)
-        WriteOutput(m_pBmpPlanes->data(), m_pBmpPlanes->size());
+      if (state.m_TableSelected == 2)
+        WriteOutput(state.m_DestFilePath, m_pBmpPlanes->data(), m_pBmpPlanes->size());
       else
-        WriteOutput(m_TableImage.data(), m_TableImage.size());
+        WriteOutput(state.m_DestFilePath, state.m_TableImage.data(), state.m_TableImage.size());
     }
     m_pBmpPlanes.reset();
   } catch (const std::bad_alloc&) {
@@ -90,8 +68,9 @@ void CTableGenerator::GenerateFile() {
   }
 }
 
-void CTableGenerator::WriteOutput(const std::uint8_t* data, std::size_t size) {
-  FileResult written = files_.WriteInPlace(m_DestFilePath, data, size);
+void CTableGenerator::WriteOutput(const std::string& path, const std::uint8_t* data,
+                                  std::size_t size) {
+  FileResult written = files_.WriteInPlace(path, data, size);
   if (written) return;
   if (written.atClose) written.path.clear();  // a failed close names no file
   reporter_.Report(MessageKind::kFileError, written.Text());

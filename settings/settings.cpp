@@ -70,32 +70,33 @@ bool ParseProfileInt(const std::string& text, std::int32_t* value) {
 
 // The integers' texts pass through one local scratch text; nothing else of
 // the dialog holds them.
-bool LoadSettings(ProfileStore& store, CTableGenerator& dlg) {
+bool LoadSettings(ProfileStore& store, GenerationState& state) {
   using namespace profile;
   std::string scratch = store.GetProfileString(kIntsSection, kTableSelected, "");
-  dlg.m_TableSelected = 0;
-  ParseProfileInt(scratch, &dlg.m_TableSelected);
+  state.m_TableSelected = 0;
+  ParseProfileInt(scratch, &state.m_TableSelected);
   scratch = store.GetProfileString(kIntsSection, kHelpEditSelect, "");
-  dlg.m_HelpEditSelect = 0;
-  ParseProfileInt(scratch, &dlg.m_HelpEditSelect);
-  dlg.m_Help0Text = store.GetProfileString(kStringsSection, kHelp0Text, kHelp0Default);
-  dlg.m_Help1Text = store.GetProfileString(kStringsSection, kHelp1Text, kHelp1Default);
-  dlg.m_DestFilePath = store.GetProfileString(kStringsSection, kDestFilePath, kDestFilePathDefault);
-  dlg.m_BMPFilePath = store.GetProfileString(kStringsSection, kBMPFilePath, kBMPFilePathDefault);
+  state.m_HelpEditSelect = 0;
+  ParseProfileInt(scratch, &state.m_HelpEditSelect);
+  state.m_Help0Text = store.GetProfileString(kStringsSection, kHelp0Text, kHelp0Default);
+  state.m_Help1Text = store.GetProfileString(kStringsSection, kHelp1Text, kHelp1Default);
+  state.m_DestFilePath =
+      store.GetProfileString(kStringsSection, kDestFilePath, kDestFilePathDefault);
+  state.m_BMPFilePath = store.GetProfileString(kStringsSection, kBMPFilePath, kBMPFilePathDefault);
   return true;
 }
 
-bool SaveSettings(ProfileStore& store, CTableGenerator& dlg) {
+bool SaveSettings(ProfileStore& store, GenerationState& state, const std::string& helpEditText) {
   using namespace profile;
-  std::string scratch = FormatProfileInt(dlg.m_TableSelected);
+  std::string scratch = FormatProfileInt(state.m_TableSelected);
   if (!store.WriteProfileString(kIntsSection, kTableSelected, scratch)) return false;
-  scratch = FormatProfileInt(dlg.m_HelpEditSelect);
+  scratch = FormatProfileInt(state.m_HelpEditSelect);
   if (!store.WriteProfileString(kIntsSection, kHelpEditSelect, scratch)) return false;
-  dlg.StoreHelpEditText();
-  return store.WriteProfileString(kStringsSection, kHelp0Text, dlg.m_Help0Text) &&
-         store.WriteProfileString(kStringsSection, kHelp1Text, dlg.m_Help1Text) &&
-         store.WriteProfileString(kStringsSection, kDestFilePath, dlg.m_DestFilePath) &&
-         store.WriteProfileString(kStringsSection, kBMPFilePath, dlg.m_BMPFilePath);
+  StoreHelpEditText(state, helpEditText);
+  return store.WriteProfileString(kStringsSection, kHelp0Text, state.m_Help0Text) &&
+         store.WriteProfileString(kStringsSection, kHelp1Text, state.m_Help1Text) &&
+         store.WriteProfileString(kStringsSection, kDestFilePath, state.m_DestFilePath) &&
+         store.WriteProfileString(kStringsSection, kBMPFilePath, state.m_BMPFilePath);
 }
 
 }  // namespace kestrum

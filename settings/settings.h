@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "generation/table_generator.h"
+#include "generation/generation_state.h"
 #include "settings/profile_store.h"
 
 namespace kestrum {
@@ -37,13 +37,13 @@ std::string FormatProfileInt(std::int32_t value);
 // when there is no number there; *value is then left alone.
 bool ParseProfileInt(const std::string& text, std::int32_t* value);
 
-// Reads the six settings into the dialog's fields. Always true.
-bool LoadSettings(ProfileStore& store, CTableGenerator& dlg);
+// Reads the six settings into the state. Always true.
+bool LoadSettings(ProfileStore& store, GenerationState& state);
 
-// Stores the edit box's text into its help text, then writes the six
-// settings in their fixed order, stopping at the first write that fails.
-// True when all six were written. The caller takes the controls' values into
-// the fields first.
-bool SaveSettings(ProfileStore& store, CTableGenerator& dlg);
+// Writes the six settings in their fixed order, storing the edit box's text
+// into its help text after the two integers, and stops at the first write
+// that fails. True when all six were written. The caller takes the controls'
+// values into the state first.
+bool SaveSettings(ProfileStore& store, GenerationState& state, const std::string& helpEditText);
 
 }  // namespace kestrum

@@ -47,7 +47,7 @@ const MessageMap* CGeneratorDlg::GetMessageMap() const {
 
 CGeneratorDlg::CGeneratorDlg(CWnd* parent)
     : CDialog(IDD_MAIN, parent),
-      CTableGenerator(PlatformFileSystem(), DialogReporter()),
+      m_Generator(PlatformFileSystem(), DialogReporter()),
       m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_APP) : nullptr) {}
 
 CGeneratorDlg::~CGeneratorDlg() = default;
@@ -55,9 +55,9 @@ CGeneratorDlg::~CGeneratorDlg() = default;
 bool CGeneratorDlg::DoDataExchange(CDataExchange* dx) {
   return DDX_Control(dx, IDC_HELP_EDIT, m_HelpEditCtrl) &&
          DDX_Text(dx, IDC_OUTFILE_LABEL, m_OutFileLabel) &&
-         DDX_Radio(dx, IDC_TABLE0, m_TableSelected) &&
+         DDX_Radio(dx, IDC_TABLE0, m_State.m_TableSelected) &&
          DDX_Text(dx, IDC_HELP_EDIT, m_HelpEditText) &&
-         DDX_Radio(dx, IDC_HELP_PROGRAM0, m_HelpEditSelect);
+         DDX_Radio(dx, IDC_HELP_PROGRAM0, m_State.m_HelpEditSelect);
 }
 
 bool CGeneratorDlg::OnInitDialog() {
@@ -66,13 +66,13 @@ bool CGeneratorDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   LoadSettings();
-  m_OutFileLabel = m_DestFilePath;
+  m_OutFileLabel = m_State.m_DestFilePath;
   m_HelpEditCtrl.LimitText(kHelpEditLimit);
-  m_HelpEditText = m_HelpEditSelect == 0 ? m_Help0Text : m_Help1Text;
+  m_HelpEditText = m_State.m_HelpEditSelect == 0 ? m_State.m_Help0Text : m_State.m_Help1Text;
   UpdateData(false);
   AddPathTips();
-  m_TableImage.fill(kFreshImageByte);
-  m_pBmpPlanes.reset();
+  m_State.m_TableImage.fill(kFreshImageByte);
+  m_Generator.m_pBmpPlanes.reset();
   return true;
 }
 
@@ -89,23 +89,23 @@ void CGeneratorDlg::AddAboutItem() {
 void CGeneratorDlg::AddPathTips() {
   if (!m_PathTips.Create(m_hWnd)) return;
   m_PathTips.AddControlTool(::GetDlgItem(m_hWnd, IDC_OUTFILE_LABEL), m_OutFileLabel);
-  m_PathTips.AddControlTool(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_BMPFilePath);
+  m_PathTips.AddControlTool(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_State.m_BMPFilePath);
 }
 
 void CGeneratorDlg::UpdatePathTips() {
   m_PathTips.UpdateTipText(::GetDlgItem(m_hWnd, IDC_OUTFILE_LABEL), m_OutFileLabel);
-  m_PathTips.UpdateTipText(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_BMPFilePath);
+  m_PathTips.UpdateTipText(::GetDlgItem(m_hWnd, IDC_SELECT_BMP_FILE), m_State.m_BMPFilePath);
 }
 
 bool CGeneratorDlg::LoadSettings() {
   CWinApp* app = AfxGetApp();
-  return app && kestrum::LoadSettings(*app, *this);
+  return app && kestrum::LoadSettings(*app, m_State);
 }
 
 bool CGeneratorDlg::SaveSettings() {
   UpdateData(true);
   CWinApp* app = AfxGetApp();
-  return app && kestrum::SaveSettings(*app, *this);
+  return app && kestrum::SaveSettings(*app, m_State, m_HelpEditText);
 }
 
 void CGeneratorDlg::OnSysCommand(UINT command, LPARAM) {
@@ -137,42 +137,43 @@ HICON CGeneratorDlg::OnQueryDragIcon() {
 
 void CGeneratorDlg::OnGenerateFile() {
   UpdateData(true);
-  GenerateFile();
+  m_Generator.GenerateFile(m_State, m_HelpEditText);
 }
 
 void CGeneratorDlg::OnSelectOutFile() {
-  CFileDialog chooser(false, "bin", m_DestFilePath, kChooserFlags, "Table Files (*.bin)|*.bin||",
-                      this);
+  CFileDialog chooser(false, "bin", m_State.m_DestFilePath, kChooserFlags,
+                      "Table Files (*.bin)|*.bin||", this);
   UpdateData(true);
   if (chooser.DoModal() == IDOK) {
-    m_DestFilePath = chooser.GetPathName();
-    m_OutFileLabel = m_DestFilePath;
+    m_State.m_DestFilePath = chooser.GetPathName();
+    m_OutFileLabel = m_State.m_DestFilePath;
   }
   UpdateData(false);
   UpdatePathTips();
 }
 
 void CGeneratorDlg::OnSelectBmpFile() {
-  CFileDialog chooser(true, "bmp", m_BMPFilePath, kChooserFlags, "BMP Files (*.bmp)|*.bmp||", this);
+  CFileDialog chooser(true, "bmp", m_State.m_BMPFilePath, kChooserFlags,
+                      "BMP Files (*.bmp)|*.bmp||", this);
   UpdateData(true);
-  if (chooser.DoModal() == IDOK) m_BMPFilePath = chooser.GetPathName();
+  if (chooser.DoModal() == IDOK) m_State.m_BMPFilePath = chooser.GetPathName();
   UpdateData(false);
   UpdatePathTips();
 }
 
 void CGeneratorDlg::OnHelpProgram0() {
-  ShowHelpText(1, m_Help1Text, m_Help0Text);
+  ShowHelpText(1, m_State.m_Help1Text, m_State.m_Help0Text);
 }
 
 void CGeneratorDlg::OnHelpProgram1() {
-  ShowHelpText(0, m_Help0Text, m_Help1Text);
+  ShowHelpText(0, m_State.m_Help0Text, m_State.m_Help1Text);
 }
 
 // The selector is tested as the last exchange left it, before the exchange
 // below takes the radio buttons' new state.
 void CGeneratorDlg::ShowHelpText(std::int32_t otherSelector, std::string& otherText,
                                  const std::string& chosenText) {
-  const bool otherWasShown = m_HelpEditSelect == otherSelector;
+  const bool otherWasShown = m_State.m_HelpEditSelect == otherSelector;
   UpdateData(true);
   if (otherWasShown) otherText = m_HelpEditText;
   m_HelpEditCtrl.SetSel(0, 0xFFFF);

@@ -1,5 +1,5 @@
 // The main dialog: the form of template IDD_MAIN, its exchange with the
-// generation fields, and the commands behind its buttons and system menu.
+// generation state it owns, and the commands behind its buttons and system menu.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +18,7 @@ constexpr int kHelpEditLimit = 511;
 // Shown when the close request cannot save the settings.
 extern const char kSettingsNotSavedText[];
 
-class CGeneratorDlg : public CDialog, public CTableGenerator {
+class CGeneratorDlg : public CDialog {
  public:
   explicit CGeneratorDlg(CWnd* parent = nullptr);
   ~CGeneratorDlg() override;
@@ -41,7 +41,12 @@ class CGeneratorDlg : public CDialog, public CTableGenerator {
   bool LoadSettings();
   bool SaveSettings();
 
-  // Fields of the dialog itself; the generation fields come from CTableGenerator.
+  // The six settings and the table image, which the generation command and
+  // the settings work on; the planar image and the last bitmap's headers are
+  // kept by the generator.
+  GenerationState m_State;
+  CTableGenerator m_Generator;
+  std::string m_HelpEditText;  // the edit box's text
   CEdit m_HelpEditCtrl;
   std::string m_OutFileLabel;
   HICON m_hIcon;

@@ -1,38 +1,86 @@
-# Sourced by scripts/test and scripts/run: a private Wine prefix and a virtual
-# X display for this run, both torn down by wine_session_end.
-#   wine_session_begin PREFIX_DIR [fresh]
-#   wine_session_end
+# The one place that sets Kestrum up under Wine: the environment every Wine
+# process gets, a virtual X display, and a prefix made ready. Sourced by
+# scripts/test, scripts/run, cmake/wine-exec (the tests' emulator) and the
+# test scripts that start Wine or a display themselves; sourcing only defines
+# the functions.
+#   wine_environment [PREFIX]       exports WINEPREFIX (PREFIX, else the one
+#                                   already set, else build/win32/wineprefix)
+#                                   and the settings below
+#   xvfb_start [FIRST]              Xvfb on the first free display from FIRST
+#                                   (default 90); exports DISPLAY
+#   xvfb_stop
+#   wine_prefix_prepare [fresh]     makes WINEPREFIX if it has no registry yet
+#                                   (anew with fresh), and puts Marlett in it
+#   wine_session_begin PREFIX [fresh]   all three, and a Wine server for the run
+#   wine_session_end                ends the server's processes and the display
 
-wine_session_begin() {
-  local prefix=$1 fresh=${2:-}
-  export WINEPREFIX=$prefix
+kestrum_wine_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+wine_environment() {
+  export WINEPREFIX=${1:-${WINEPREFIX:-$kestrum_wine_lib_dir/../../build/win32/wineprefix}}
   export WINEDEBUG=-all
-  # No Mono or Gecko offers, and no debugger that would wait forever on a crash.
+  # No Mono or Gecko offers (Wine cannot download them here), and no debugger
+  # that would wait forever on a crash instead of letting the process end.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   export WINEARCH=win64
+}
 
-  # A display number nobody uses.
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  KESTRUM_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local waited=0
-  until [ -e "/tmp/.X11-unix/X$n" ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    if [ $waited -gt 100 ] || ! kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null; then
-      echo "wine-session: Xvfb did not start on :$n" >&2
-      return 1
+# Another run may take the same display number at once: a server that ends
+# at start is retried on the next number.
+xvfb_start() {
+  local n=${1:-90} attempt waited
+  for attempt in $(seq 1 20); do
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    KESTRUM_XVFB_PID=$!
+    waited=0
+    while [ ! -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null &&
+      [ $waited -lt 100 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
     fi
+    xvfb_stop
+    n=$((n + 1))
   done
+  echo "wine-session: no Xvfb started (tried 20 displays up to :$n)" >&2
+  return 1
+}
 
+xvfb_stop() {
+  if [ -n "${KESTRUM_XVFB_PID:-}" ]; then
+    kill "$KESTRUM_XVFB_PID" 2>/dev/null || true
+    wait "$KESTRUM_XVFB_PID" 2>/dev/null || true
+    KESTRUM_XVFB_PID=
+  fi
+}
+
+# Wine's caption buttons and menus draw their symbols with Marlett, which this
+# Wine does not load from its data folder by itself: the prefix gets a copy.
+wine_prefix_prepare() {
+  local fresh=${1:-}
   if [ -n "$fresh" ]; then rm -rf "$WINEPREFIX"; fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+    if ! wineboot -i >/dev/null 2>&1 || ! wineserver -w || [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "wine-session: could not create the Wine prefix $WINEPREFIX" >&2
+      return 1
+    fi
   fi
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -e "$marlett" ]; then
+    cp "$marlett" "$fonts/"
+  fi
+}
+
+wine_session_begin() {
+  local prefix=$1 fresh=${2:-}
+  wine_environment "$prefix"
+  xvfb_start || return 1
+  wine_prefix_prepare "$fresh" || return 1
   # A server started now, with its output going nowhere, outlives every test:
   # otherwise the first test's Wine starts it, and it keeps that test's output
   # pipe open (and CTest waiting) until the last Wine process of the run ends.
@@ -42,9 +90,5 @@ wine_session_begin() {
 
 wine_session_end() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
-  if [ -n "${KESTRUM_XVFB_PID:-}" ]; then
-    kill "$KESTRUM_XVFB_PID" 2>/dev/null || true
-    wait "$KESTRUM_XVFB_PID" 2>/dev/null || true
-    KESTRUM_XVFB_PID=
-  fi
+  xvfb_stop
 }

@@ -22,17 +22,11 @@ class HeldFile {
   HeldFile(const std::string& path, DWORD access)
       : h_(::CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr)) {}
-  ~HeldFile() { Release(); }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool held() const { return h_ != INVALID_HANDLE_VALUE; }
-  void Release() {
-    if (held()) ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-  }
+  bool held() const { return h_.valid(); }
+  void Release() { h_.Close(); }
 
  private:
-  HANDLE h_;
+  ScopedWin32Handle h_;
 };
 
 bool IsFolder(const std::string& path) {

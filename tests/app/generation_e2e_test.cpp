@@ -3,7 +3,9 @@
 // earlier generations in one run, and the reports of unusable bitmaps.
 #include <gtest/gtest.h>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
+#include "bitmap/bmp_refusal.h"
 #include "generation/tables.h"
 #include "io/file_errors.h"
 #include "tests/app/e2e_fixture.h"

@@ -108,10 +108,10 @@ TEST_P(LongBitmapPath, ConvertsOrReportsWithoutCrashing) {
     ExpectFileBecomes(out, ExpectedPlanesOfTestBitmap());
     ExpectNoMessageBox();
   } else {
-    const HANDLE h = ::CreateFileA(bmp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ScopedWin32Handle probeHandle(::CreateFileA(bmp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = ::GetLastError();
-    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    probeHandle.Close();
     const MessageBoxInfo box = app.WaitForMessageBox();
     ASSERT_NE(box.hwnd, nullptr) << "no report for a bitmap path of " << length;
     EXPECT_EQ(box.text, FileErrorText(CauseFromWin32Error(error), WinPath(bmp)));

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "generation/bmp_table.h"
-#include "io/file_system.h"
+#include "bitmap/bmp_conversion.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "bitmap/planar_image.h"
+#include "picture/decode.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
@@ -47,6 +48,10 @@ class ImageTest : public ::testing::Test {
     return File(name);
   }
 
+  // Whether this build of kestrum-cli reads PNG (the Windows build reads
+  // only bitmaps until its system decoders are in).
+  static bool ReadsPng() { return PlatformDecoder(PictureFormat::kPng) != nullptr; }
+
   // The native build finds ImageMagick; under Wine its fixtures are not made.
   static bool HaveMagick() { return !std::string(KESTRUM_IMAGEMAGICK_CONVERT).empty(); }
 
@@ -69,6 +74,7 @@ class ImageTest : public ::testing::Test {
 };
 
 TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
+  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   auto colour = [](int x, int y) {
     return Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                 static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>((x + 3 * y) & 0xFF)};
@@ -102,6 +108,7 @@ TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
 // limit (256 MiB) would fail as out of memory. Standard input has no size
 // here when it is a pipe, but a redirected file has one, as on the command line.
 TEST_F(ImageTest, APictureIsReadAtItsSizeNotAtTheLimit) {
+  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
 #if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the memory limit is set with setrlimit, and the sanitizers need more";
 #else
@@ -239,6 +246,7 @@ TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
 }
 
 TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
+  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   const Bytes png =
       test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int x, int y) {
                      return Rgba{static_cast<std::uint8_t>(x * y), 0, 0, 255};
@@ -253,7 +261,7 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
        "20000 x 20000 pixels; at most 16384 x 16384"},
       {"heavy.png", test::PngHeaderOnly(10000, 10000), "at most 256 MiB"},
       {"cut.png", Bytes(png.begin(), png.begin() + 200), "damaged"},
-      {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF, TGA or BMP"},
+      {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF or BMP"},
       {"missing.png", Bytes{}, "missing.png"},
   };
   for (const Case& c : cases) {
@@ -270,6 +278,7 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
 
 // 200 pictures in one call, number 137 damaged: 199 tables, one report.
 TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
+  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   std::filesystem::create_directory(File("tables"));
   std::vector<std::string> args = {"image", "--out-dir", File("tables")};
   for (int i = 0; i < 200; ++i) {
@@ -348,6 +357,104 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
   EXPECT_NE(noFolder.err.find("is not a folder"), std::string::npos) << noFolder.err;
 }
 
+// A batch with bad inputs among good ones, slow ones first so that later
+// ones finish first on several threads: -j 8 (and the default, one per core)
+// gives the same messages, standard output, exit status and tables as -j 1,
+// and the messages come in input order. For bmp too, whose warnings give 2.
+TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
+  std::filesystem::create_directory(File("twin"));
+  auto png = [](int width, int height, int shade) {
+    return test::Encode(
+        test::Encoding::kPng, width, height, test::MakeRgba(width, height, [&](int x, int y) {
+          return Rgba{static_cast<std::uint8_t>(shade), static_cast<std::uint8_t>(x ^ y), 9, 255};
+        }));
+  };
+  std::vector<std::string> pictures, bitmaps;
+  std::vector<std::string> bad;  // what the messages must say, in input order
+  test::BitmapLayout eightBit;
+  eightBit.bitCount = 8;
+  for (int i = 0; i < 36; ++i) {
+    if (i == 20) {  // a second in105, which the batch refuses before any work
+      pictures.push_back(Put("twin/in105.png", png(320, 256, 5)));
+      bitmaps.push_back(Put("twin/in105.bmp", test::MakeBitmapFile()));
+      bad.push_back("in105%: its output");  // % stands for the extension
+    }
+    const std::string stem = "in" + std::to_string(100 + i);
+    Bytes picture = i < 3 ? png(1600, 1200, i) : png(320, 256, i);
+    Bytes bitmap = test::MakeBitmapFile(i % 5 == 1 ? eightBit : test::BitmapLayout{});
+    if (i % 7 == 2) {  // cut short: damaged, or a bitmap with a short header
+      picture.resize(picture.size() / 3);
+      bitmap.resize(30);
+    }
+    if (i % 11 == 4) {  // missing
+      pictures.push_back(File(stem + ".png"));
+      bitmaps.push_back(File(stem + ".bmp"));
+    } else {
+      pictures.push_back(Put(stem + ".png", picture));
+      bitmaps.push_back(Put(stem + ".bmp", bitmap));
+    }
+    if (i % 7 == 2 || i % 11 == 4) bad.push_back(stem + "%");
+  }
+
+  struct Case {
+    std::vector<std::string> command;
+    const std::vector<std::string>* inputs;
+    const char* extension;
+  };
+  const Case cases[] = {{{"image", "--fit", "cover"}, &pictures, ".png"},
+                        {{"bmp"}, &bitmaps, ".bmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    if (c.command[0] == "image" && !ReadsPng()) continue;
+    struct Run {
+      test::ProcessResult result;
+      std::vector<Bytes> tables;
+    };
+    std::vector<Run> runs;
+    for (const char* jobs : {"1", "8", ""}) {
+      const std::string out = File("out");  // the same folder, as the messages name it
+      std::filesystem::remove_all(out);
+      std::filesystem::create_directory(out);
+      std::vector<std::string> args = c.command;
+      args.insert(args.end(), {"--out-dir", out});
+      if (*jobs) args.insert(args.end(), {"-j", jobs});
+      args.insert(args.end(), c.inputs->begin(), c.inputs->end());
+      test::ProcessOptions patient;
+      patient.deadlineMs = 300000;
+      Run run{test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), patient), {}};
+      for (int i = 0; i < 36; ++i) {
+        const std::string table = out + "/in" + std::to_string(100 + i) + ".tbl";
+        run.tables.push_back(test::FileExists(table) ? ReadFileBytes(table) : Bytes{});
+      }
+      runs.push_back(run);
+    }
+    const test::ProcessResult& one = runs[0].result;
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(one.out, "");
+    // Every bad input is named, in input order, and nothing else fails.
+    std::size_t at = 0;
+    for (std::string says : bad) {
+      says.replace(says.find('%'), 1, c.extension);
+      at = one.err.find(says, at);
+      EXPECT_NE(at, std::string::npos) << says << " out of order or missing:\n" << one.err;
+    }
+    std::size_t errors = 0;
+    for (std::size_t p = one.err.find("error: "); p != std::string::npos;
+         p = one.err.find("error: ", p + 1))
+      ++errors;
+    EXPECT_EQ(errors, bad.size()) << one.err;
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+      SCOPED_TRACE(k == 1 ? "-j 8" : "default -j");
+      EXPECT_EQ(runs[k].result.status, one.status);
+      EXPECT_EQ(runs[k].result.err, one.err);
+      EXPECT_EQ(runs[k].result.out, one.out);
+      EXPECT_TRUE(runs[k].tables == runs[0].tables);
+    }
+  }
+  const test::ProcessResult zero = Cli({"image", "-j", "0", "--out-dir", File("out"), pictures[3]});
+  EXPECT_EQ(zero.status, 64) << zero.err;
+}
+
 TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
   const Bytes table = BmpOf(Put("in.bmp", test::MakeBitmapFile()));
   const std::string tbl = Put("in.tbl", table);
@@ -358,6 +465,7 @@ TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     // Back through image: the same table, so the PNG holds the same pixels.
+    if (!ReadsPng()) continue;
     ASSERT_EQ(Cli({"image", File(name), File("back.tbl")}).status, 0);
     EXPECT_TRUE(ReadFileBytes(File("back.tbl")) == table);
   }

@@ -56,24 +56,27 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
 }
 
 // The dialog's command on one table image, as a sequence of generations.
-class Dialog : public CTableGenerator {
+class Dialog {
  public:
-  explicit Dialog(Reporter& reporter) : CTableGenerator(PlatformFileSystem(), reporter) {
-    m_TableImage.fill(0xFF);
+  explicit Dialog(Reporter& reporter) : generator_(PlatformFileSystem(), reporter) {
+    state_.m_TableImage.fill(0xFF);
   }
 
   // One "Generate File"; the edit box holds help text 0.
   void Generate(int table, const std::string& out, const std::string& help0 = "",
                 const std::string& help1 = "", const std::string& bitmap = "") {
-    m_TableSelected = table;
-    m_Help0Text = help0;
-    m_Help1Text = help1;
-    m_HelpEditSelect = 0;
-    m_HelpEditText = help0;
-    m_DestFilePath = out;
-    m_BMPFilePath = bitmap;
-    GenerateFile();
+    state_.m_TableSelected = table;
+    state_.m_Help0Text = help0;
+    state_.m_Help1Text = help1;
+    state_.m_HelpEditSelect = 0;
+    state_.m_DestFilePath = out;
+    state_.m_BMPFilePath = bitmap;
+    generator_.GenerateFile(state_, help0);
   }
+
+ private:
+  GenerationState state_;
+  CTableGenerator generator_;
 };
 
 class CliTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 // The generation command with real files: what reaches the output file, what
-// the user is told, and what stays in the fields afterwards.
+// the user is told, and what stays in the state afterwards.
 #include "generation/table_generator.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +29,7 @@ const char* const kFullDevice = "/dev/full";
 
 class Generator : public CTableGenerator {
  public:
-  explicit Generator(Reporter& reporter) : CTableGenerator(PlatformFileSystem(), reporter) {
-    m_TableImage.fill(0xFF);
-  }
+  explicit Generator(Reporter& reporter) : CTableGenerator(PlatformFileSystem(), reporter) {}
   bool outOfMemory = false;
 
  protected:
@@ -43,19 +41,19 @@ class Generator : public CTableGenerator {
 class GenerateFileTest : public ::testing::Test {
  protected:
   GenerateFileTest() : gen_(reporter_) {
-    gen_.m_DestFilePath = dir_.File("out.bin");
-    gen_.m_BMPFilePath = dir_.File("in.bmp");
-    gen_.m_Help0Text = "Enter Help 0 Text Here";
-    gen_.m_Help1Text = "Enter Help 1 Text Here";
+    state_.m_TableImage.fill(0xFF);
+    state_.m_DestFilePath = dir_.File("out.bin");
+    state_.m_BMPFilePath = dir_.File("in.bmp");
+    state_.m_Help0Text = "Enter Help 0 Text Here";
+    state_.m_Help1Text = "Enter Help 1 Text Here";
   }
 
   // Runs the command as the dialog would after its exchange.
   void Generate(int table, const std::string& editText, int select) {
     reporter_.messages.clear();
-    gen_.m_TableSelected = table;
-    gen_.m_HelpEditText = editText;
-    gen_.m_HelpEditSelect = select;
-    gen_.GenerateFile();
+    state_.m_TableSelected = table;
+    state_.m_HelpEditSelect = select;
+    gen_.GenerateFile(state_, editText);
     EXPECT_EQ(gen_.m_pBmpPlanes, nullptr) << "the planar image outlived the command";
   }
 
@@ -69,15 +67,16 @@ class GenerateFileTest : public ::testing::Test {
 
   test::TempDir dir_;
   test::RecordingReporter reporter_;
+  GenerationState state_;
   Generator gen_;
 };
 
 TEST_F(GenerateFileTest, TableFilesAreExactlyTheImageWhateverWasThere) {
   for (std::size_t oldLength : {0u, 10u, 4096u, 300000u}) {
-    WriteFileBytes(gen_.m_DestFilePath, Bytes(oldLength, 0xAB));
+    WriteFileBytes(state_.m_DestFilePath, Bytes(oldLength, 0xAB));
     Generate(0, "ignored by Table 0", 0);
     EXPECT_TRUE(reporter_.messages.empty());
-    const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+    const Bytes out = ReadFileBytes(state_.m_DestFilePath);
     ASSERT_EQ(out.size(), 4096u) << oldLength;
     EXPECT_EQ(test::Crc32(out.data(), 3788), 0xA0C04B74u);
     for (std::size_t i = 3788; i < 4096; ++i) ASSERT_EQ(out[i], 0xFF) << i;
@@ -87,7 +86,7 @@ TEST_F(GenerateFileTest, TableFilesAreExactlyTheImageWhateverWasThere) {
 TEST_F(GenerateFileTest, Table1WithTheDefaultTextsAndTheEditTextStored) {
   Generate(1, "Enter Help 0 Text Here", 0);
   EXPECT_TRUE(reporter_.messages.empty());
-  EXPECT_EQ(test::Crc32(ReadFileBytes(gen_.m_DestFilePath)), 0xABBE5648u);
+  EXPECT_EQ(test::Crc32(ReadFileBytes(state_.m_DestFilePath)), 0xABBE5648u);
 
   // The edit box's text goes into help text 0 for selector 0, help text 1 otherwise.
   const struct {
@@ -95,20 +94,20 @@ TEST_F(GenerateFileTest, Table1WithTheDefaultTextsAndTheEditTextStored) {
     bool intoHelp0;
   } cases[] = {{0, true}, {1, false}, {-1, false}, {7, false}};
   for (const auto& c : cases) {
-    gen_.m_Help0Text = "zero";
-    gen_.m_Help1Text = "one";
+    state_.m_Help0Text = "zero";
+    state_.m_Help1Text = "one";
     Generate(1, "AB", c.select);
-    EXPECT_EQ(gen_.m_Help0Text, c.intoHelp0 ? "AB" : "zero") << c.select;
-    EXPECT_EQ(gen_.m_Help1Text, c.intoHelp0 ? "one" : "AB") << c.select;
-    const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+    EXPECT_EQ(state_.m_Help0Text, c.intoHelp0 ? "AB" : "zero") << c.select;
+    EXPECT_EQ(state_.m_Help1Text, c.intoHelp0 ? "one" : "AB") << c.select;
+    const Bytes out = ReadFileBytes(state_.m_DestFilePath);
     EXPECT_EQ(out[c.intoHelp0 ? 3072 : 3584], 'A') << c.select;
   }
 }
 
 TEST_F(GenerateFileTest, FirstTable1OnAFreshImage) {
-  gen_.m_Help1Text = "";
+  state_.m_Help1Text = "";
   Generate(1, "AB", 0);
-  const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+  const Bytes out = ReadFileBytes(state_.m_DestFilePath);
   ASSERT_EQ(out.size(), 4096u);
   EXPECT_EQ(test::Crc32(out.data(), 128), 0xFF81720Cu);
   for (std::size_t i = 128; i < 3072; ++i) ASSERT_EQ(out[i], 0xFF) << i;
@@ -123,15 +122,15 @@ TEST_F(GenerateFileTest, LeftoversCarryFromOneGenerationToTheNext) {
   expected.fill(0xFF);
   MakeTable0(expected);
   Generate(0, "", 1);
-  MakeTable1(expected, gen_.m_Help0Text, "xyz");
+  MakeTable1(expected, state_.m_Help0Text, "xyz");
   Generate(1, "xyz", 1);
-  Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+  Bytes out = ReadFileBytes(state_.m_DestFilePath);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
   EXPECT_EQ(out[200], expected[200]);  // a Table 0 sample kept by Table 1
 
   MakeTable0(expected);
   Generate(0, "", 1);
-  out = ReadFileBytes(gen_.m_DestFilePath);
+  out = ReadFileBytes(state_.m_DestFilePath);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
 }
 
@@ -140,24 +139,24 @@ TEST_F(GenerateFileTest, TableKindsOtherThanZeroToTwoWriteTheImageUntouched) {
   for (int kind : {-1, 3, 7}) {
     Generate(kind, "edit", 0);
     EXPECT_TRUE(reporter_.messages.empty()) << kind;
-    EXPECT_EQ(gen_.m_Help0Text, "edit");
-    const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+    EXPECT_EQ(state_.m_Help0Text, "edit");
+    const Bytes out = ReadFileBytes(state_.m_DestFilePath);
     EXPECT_EQ(out, Bytes(4096, 0xFF)) << kind;
   }
   test::BitmapLayout layout;
   layout.pixelBytes = 10;
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile(layout));
+  WriteFileBytes(state_.m_BMPFilePath, test::MakeBitmapFile(layout));
   Generate(-1, "edit", 0);
   ExpectOneMessage(MessageKind::kNotice, "End of file");
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), Bytes(4096, 0xFF));
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), Bytes(4096, 0xFF));
 }
 
 TEST_F(GenerateFileTest, BmpTableWritesTheConversion) {
-  WriteFileBytes(gen_.m_DestFilePath, Bytes(5, 1));
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile());
+  WriteFileBytes(state_.m_DestFilePath, Bytes(5, 1));
+  WriteFileBytes(state_.m_BMPFilePath, test::MakeBitmapFile());
   Generate(2, "", 0);
   EXPECT_TRUE(reporter_.messages.empty());
-  const Bytes out = ReadFileBytes(gen_.m_DestFilePath);
+  const Bytes out = ReadFileBytes(state_.m_DestFilePath);
   ASSERT_EQ(out.size(), 245760u);
   EXPECT_EQ(out[959], test::StoredRed(255, 319));
   EXPECT_EQ(out[244800], test::StoredGreen(0, 0));
@@ -165,64 +164,64 @@ TEST_F(GenerateFileTest, BmpTableWritesTheConversion) {
   // The early end is told, then the partial image is written all the same.
   Bytes shortFile = test::MakeBitmapFile();
   shortFile.pop_back();
-  WriteFileBytes(gen_.m_BMPFilePath, shortFile);
+  WriteFileBytes(state_.m_BMPFilePath, shortFile);
   Generate(2, "", 0);
   ExpectOneMessage(MessageKind::kNotice, "End of file");
-  const Bytes partial = ReadFileBytes(gen_.m_DestFilePath);
+  const Bytes partial = ReadFileBytes(state_.m_DestFilePath);
   ASSERT_EQ(partial.size(), 245760u);
   EXPECT_EQ(partial[959], 0xFF);
 }
 
 TEST_F(GenerateFileTest, UnusableBitmapIsReportedAndNothingIsWritten) {
   const Bytes old = {1, 2, 3};
-  WriteFileBytes(gen_.m_DestFilePath, old);
+  WriteFileBytes(state_.m_DestFilePath, old);
 
   Generate(2, "", 0);
   ExpectOneMessage(MessageKind::kNotice,
-                   FileErrorText(FileErrorCause::kFileNotFound, Absolute(gen_.m_BMPFilePath)));
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+                   FileErrorText(FileErrorCause::kFileNotFound, Absolute(state_.m_BMPFilePath)));
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old);
 
   test::BitmapLayout wide;
   wide.width = 321;
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile(wide));
+  WriteFileBytes(state_.m_BMPFilePath, test::MakeBitmapFile(wide));
   Generate(2, "", 0);
-  ExpectOneMessage(MessageKind::kNotice, Absolute(gen_.m_BMPFilePath) +
+  ExpectOneMessage(MessageKind::kNotice, Absolute(state_.m_BMPFilePath) +
                                              " cannot be converted: it is 321 pixels wide; a BMP "
                                              "Table needs a 320 x 256 bitmap.");
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old);
 
-  WriteFileBytes(gen_.m_BMPFilePath, Bytes(20, 0));
+  WriteFileBytes(state_.m_BMPFilePath, Bytes(20, 0));
   Generate(2, "", 0);
   ASSERT_EQ(reporter_.messages.size(), 1u);
   EXPECT_NE(reporter_.messages[0].second.find("only 20 bytes"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old);
 }
 
 TEST_F(GenerateFileTest, AFolderAsTheBitmapIsABadPathAndNothingIsWritten) {
   const Bytes old = {4, 5, 6};
-  WriteFileBytes(gen_.m_DestFilePath, old);
-  gen_.m_BMPFilePath = dir_.File("pictures");
-  std::filesystem::create_directory(gen_.m_BMPFilePath);
+  WriteFileBytes(state_.m_DestFilePath, old);
+  state_.m_BMPFilePath = dir_.File("pictures");
+  std::filesystem::create_directory(state_.m_BMPFilePath);
   Generate(2, "", 0);
   ExpectOneMessage(MessageKind::kNotice,
-                   FileErrorText(FileErrorCause::kBadPath, Absolute(gen_.m_BMPFilePath)));
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+                   FileErrorText(FileErrorCause::kBadPath, Absolute(state_.m_BMPFilePath)));
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old);
 }
 
 // A real failed read: the first bytes of the process's own memory file lie
 // in no mapping, and reading them gives EIO (under Wine too, through Z:).
 TEST_F(GenerateFileTest, AFailedReadOfTheBitmapIsReportedAndNothingIsWritten) {
   const Bytes old = {7, 8};
-  WriteFileBytes(gen_.m_DestFilePath, old);
+  WriteFileBytes(state_.m_DestFilePath, old);
 #ifdef _WIN32
-  gen_.m_BMPFilePath = "Z:\\proc\\self\\mem";
+  state_.m_BMPFilePath = "Z:\\proc\\self\\mem";
 #else
-  gen_.m_BMPFilePath = "/proc/self/mem";
+  state_.m_BMPFilePath = "/proc/self/mem";
 #endif
   Generate(2, "", 0);
   ExpectOneMessage(MessageKind::kNotice, "A hardware I/O error was reported while accessing " +
-                                             Absolute(gen_.m_BMPFilePath) + ".");
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old);
+                                             Absolute(state_.m_BMPFilePath) + ".");
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old);
 }
 
 TEST_F(GenerateFileTest, FailedOpensAreReportedAndTheOtherStepsStand) {
@@ -237,12 +236,12 @@ TEST_F(GenerateFileTest, FailedOpensAreReportedAndTheOtherStepsStand) {
       {dir_.File("folder"), kFolderCause, Absolute(dir_.File("folder"))},
   };
   for (const auto& c : cases) {
-    gen_.m_DestFilePath = c.path;
-    gen_.m_TableImage.fill(0xFF);
+    state_.m_DestFilePath = c.path;
+    state_.m_TableImage.fill(0xFF);
     Generate(0, "kept", 0);
     ExpectOneMessage(MessageKind::kFileError, FileErrorText(c.cause, c.shown));
-    EXPECT_EQ(gen_.m_Help0Text, "kept") << c.path;
-    EXPECT_EQ(gen_.m_TableImage[4], 0x21) << "Table 0 ran for " << c.path;
+    EXPECT_EQ(state_.m_Help0Text, "kept") << c.path;
+    EXPECT_EQ(state_.m_TableImage[4], 0x21) << "Table 0 ran for " << c.path;
   }
   EXPECT_FALSE(test::FileExists(dir_.File("missing")));
   EXPECT_EQ(FileErrorText(FileErrorCause::kBadPath, ""),
@@ -250,11 +249,11 @@ TEST_F(GenerateFileTest, FailedOpensAreReportedAndTheOtherStepsStand) {
 }
 
 TEST_F(GenerateFileTest, FullMediumIsReportedAsDiskFull) {
-  gen_.m_DestFilePath = kFullDevice;
+  state_.m_DestFilePath = kFullDevice;
   Generate(0, "", 0);
   ExpectOneMessage(MessageKind::kFileError,
                    std::string("Disk full while accessing ") + Absolute(kFullDevice) + ".");
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile());
+  WriteFileBytes(state_.m_BMPFilePath, test::MakeBitmapFile());
   Generate(2, "", 0);
   ASSERT_EQ(reporter_.messages.size(), 1u);
   EXPECT_EQ(reporter_.messages[0].first, MessageKind::kFileError);
@@ -262,18 +261,18 @@ TEST_F(GenerateFileTest, FullMediumIsReportedAsDiskFull) {
 
 TEST_F(GenerateFileTest, OutOfMemoryWritesNothing) {
   const Bytes old = {9, 9};
-  WriteFileBytes(gen_.m_DestFilePath, old);
-  WriteFileBytes(gen_.m_BMPFilePath, test::MakeBitmapFile());
+  WriteFileBytes(state_.m_DestFilePath, old);
+  WriteFileBytes(state_.m_BMPFilePath, test::MakeBitmapFile());
   gen_.outOfMemory = true;
   for (int kind : {2, -1}) {
     Generate(kind, "", 0);
     ExpectOneMessage(MessageKind::kOutOfMemory, "Out of memory.");
-    EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath), old) << kind;
+    EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath), old) << kind;
   }
   // Table kinds that need no planar image are not affected.
   Generate(0, "", 0);
   EXPECT_TRUE(reporter_.messages.empty());
-  EXPECT_EQ(ReadFileBytes(gen_.m_DestFilePath).size(), 4096u);
+  EXPECT_EQ(ReadFileBytes(state_.m_DestFilePath).size(), 4096u);
 }
 
 #ifndef _WIN32

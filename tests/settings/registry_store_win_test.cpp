@@ -102,8 +102,7 @@ class RegistryStoreTest : public testing::Test {
   RegistryStoreTest()
       : app_(std::string("KestrumTest_") +
              testing::UnitTest::GetInstance()->current_test_info()->name()),
-        store_(kMakerKey, app_),
-        dlg_(PlatformFileSystem(), reporter_) {}
+        store_(kMakerKey, app_) {}
   void SetUp() override { DeleteAppTree(app_); }
   void TearDown() override { DeleteAppTree(app_); }
 
@@ -114,30 +113,30 @@ class RegistryStoreTest : public testing::Test {
   std::string Strings() const { return Path(kStringsSection); }
 
   void FillFields() {
-    dlg_.m_TableSelected = 2;
-    dlg_.m_HelpEditSelect = 1;
-    dlg_.m_HelpEditText = "typed";
-    dlg_.m_Help0Text = "zero";
-    dlg_.m_Help1Text = "one";
-    dlg_.m_DestFilePath = "d:\\out.bin";
-    dlg_.m_BMPFilePath = "d:\\in.bmp";
+    state_.m_TableSelected = 2;
+    state_.m_HelpEditSelect = 1;
+    helpEditText_ = "typed";
+    state_.m_Help0Text = "zero";
+    state_.m_Help1Text = "one";
+    state_.m_DestFilePath = "d:\\out.bin";
+    state_.m_BMPFilePath = "d:\\in.bmp";
   }
 
   std::string app_;
   RegistryProfileStore store_;
-  test::RecordingReporter reporter_;
-  CTableGenerator dlg_;
+  GenerationState state_;
+  std::string helpEditText_;  // the edit box's text
 };
 
 TEST_F(RegistryStoreTest, FirstLoadCreatesTheKeysWithoutValues) {
   ASSERT_FALSE(Key(Path()).exists());
-  EXPECT_TRUE(LoadSettings(store_, dlg_));
-  EXPECT_EQ(dlg_.m_TableSelected, 0);
-  EXPECT_EQ(dlg_.m_HelpEditSelect, 0);
-  EXPECT_EQ(dlg_.m_Help0Text, "Enter Help 0 Text Here");
-  EXPECT_EQ(dlg_.m_Help1Text, "Enter Help 1 Text Here");
-  EXPECT_EQ(dlg_.m_DestFilePath, "c:\\default.bin");
-  EXPECT_EQ(dlg_.m_BMPFilePath, "c:\\default.bmp");
+  EXPECT_TRUE(LoadSettings(store_, state_));
+  EXPECT_EQ(state_.m_TableSelected, 0);
+  EXPECT_EQ(state_.m_HelpEditSelect, 0);
+  EXPECT_EQ(state_.m_Help0Text, "Enter Help 0 Text Here");
+  EXPECT_EQ(state_.m_Help1Text, "Enter Help 1 Text Here");
+  EXPECT_EQ(state_.m_DestFilePath, "c:\\default.bin");
+  EXPECT_EQ(state_.m_BMPFilePath, "c:\\default.bmp");
 
   const Key app(Path()), settings(Path("Settings")), ints(Ints()), strings(Strings());
   ASSERT_TRUE(app.exists());
@@ -154,7 +153,7 @@ TEST_F(RegistryStoreTest, FirstLoadCreatesTheKeysWithoutValues) {
 
 TEST_F(RegistryStoreTest, SaveWritesSixStringValuesAtTheirPath) {
   FillFields();
-  ASSERT_TRUE(SaveSettings(store_, dlg_));
+  ASSERT_TRUE(SaveSettings(store_, state_, helpEditText_));
   const struct {
     std::string section;
     const char* name;
@@ -203,10 +202,10 @@ TEST_F(RegistryStoreTest, IntegerTextsStoredAsStringsLoad) {
   for (const auto& c : cases) {
     ASSERT_TRUE(SetRaw(Ints(), kTableSelected, REG_SZ, std::string(c.text) + '\0'));
     ASSERT_TRUE(SetRaw(Ints(), kHelpEditSelect, REG_SZ, std::string(c.text) + '\0'));
-    dlg_.m_TableSelected = dlg_.m_HelpEditSelect = 99;
-    LoadSettings(store_, dlg_);
-    EXPECT_EQ(dlg_.m_TableSelected, c.value) << '"' << c.text << '"';
-    EXPECT_EQ(dlg_.m_HelpEditSelect, c.value) << '"' << c.text << '"';
+    state_.m_TableSelected = state_.m_HelpEditSelect = 99;
+    LoadSettings(store_, state_);
+    EXPECT_EQ(state_.m_TableSelected, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(state_.m_HelpEditSelect, c.value) << '"' << c.text << '"';
   }
 }
 
@@ -237,17 +236,17 @@ TEST_F(RegistryStoreTest, DwordHoldingTwoLoadsAsZero) {
   const std::uint32_t two = 2;
   ASSERT_TRUE(SetRaw(Ints(), kTableSelected, REG_DWORD,
                      std::string(reinterpret_cast<const char*>(&two), sizeof two)));
-  LoadSettings(store_, dlg_);
-  EXPECT_EQ(dlg_.m_TableSelected, 0);
+  LoadSettings(store_, state_);
+  EXPECT_EQ(state_.m_TableSelected, 0);
 }
 
 TEST_F(RegistryStoreTest, EmptyStringValueLoadsEmpty) {
   ASSERT_TRUE(SetRaw(Strings(), kHelp0Text, REG_SZ, std::string("\0", 1)));
   ASSERT_TRUE(SetRaw(Strings(), kDestFilePath, REG_SZ, std::string("\0", 1)));
-  LoadSettings(store_, dlg_);
-  EXPECT_EQ(dlg_.m_Help0Text, "");
-  EXPECT_EQ(dlg_.m_DestFilePath, "");
-  EXPECT_EQ(dlg_.m_Help1Text, "Enter Help 1 Text Here");
+  LoadSettings(store_, state_);
+  EXPECT_EQ(state_.m_Help0Text, "");
+  EXPECT_EQ(state_.m_DestFilePath, "");
+  EXPECT_EQ(state_.m_Help1Text, "Enter Help 1 Text Here");
 }
 
 TEST_F(RegistryStoreTest, AbsentValueOrSectionGivesTheDefault) {
@@ -261,13 +260,13 @@ TEST_F(RegistryStoreTest, TextsRoundTripByteForByte) {
   std::string longText;
   for (int i = 0; i < 70000; ++i) longText += static_cast<char>('A' + i % 26);
   FillFields();
-  dlg_.m_HelpEditSelect = 0;
-  dlg_.m_HelpEditText = lines;
-  dlg_.m_Help1Text = longText;
-  ASSERT_TRUE(SaveSettings(store_, dlg_));
+  state_.m_HelpEditSelect = 0;
+  helpEditText_ = lines;
+  state_.m_Help1Text = longText;
+  ASSERT_TRUE(SaveSettings(store_, state_, helpEditText_));
   EXPECT_EQ(Key(Strings()).Bytes(kHelp0Text), lines + '\0');
 
-  CTableGenerator again(PlatformFileSystem(), reporter_);
+  GenerationState again;
   LoadSettings(store_, again);
   EXPECT_EQ(again.m_Help0Text, lines);
   EXPECT_EQ(again.m_Help1Text, longText);
@@ -292,14 +291,13 @@ TEST_F(RegistryStoreTest, SaveStopsWhereTheRegistryRefuses) {
   ASSERT_TRUE(CreateVolatileKey(Path("Settings")));
   ASSERT_TRUE(CreateVolatileKey(Ints()));
   FillFields();
-  EXPECT_FALSE(SaveSettings(store_, dlg_));
+  EXPECT_FALSE(SaveSettings(store_, state_, helpEditText_));
   EXPECT_EQ(Key(Ints()).Bytes(kTableSelected), std::string("2\0", 2));
   EXPECT_EQ(Key(Ints()).Bytes(kHelpEditSelect), std::string("1\0", 2));
   EXPECT_FALSE(Key(Strings()).exists());
-  EXPECT_TRUE(reporter_.messages.empty());
 
   // Loading from the same place: the integers as saved, the texts their defaults.
-  CTableGenerator again(PlatformFileSystem(), reporter_);
+  GenerationState again;
   LoadSettings(store_, again);
   EXPECT_EQ(again.m_TableSelected, 2);
   EXPECT_EQ(again.m_HelpEditSelect, 1);
@@ -311,14 +309,14 @@ TEST_F(RegistryStoreTest, SaveStopsWhereTheRegistryRefuses) {
 // store is unreachable, loading gives the defaults and saving writes nothing.
 TEST_F(RegistryStoreTest, UnreachableSectionsForReal) {
   ASSERT_TRUE(CreateVolatileKey(Path()));
-  dlg_.m_Help0Text = "stale";
-  LoadSettings(store_, dlg_);
-  EXPECT_EQ(dlg_.m_TableSelected, 0);
-  EXPECT_EQ(dlg_.m_Help0Text, "Enter Help 0 Text Here");
-  EXPECT_EQ(dlg_.m_BMPFilePath, "c:\\default.bmp");
+  state_.m_Help0Text = "stale";
+  LoadSettings(store_, state_);
+  EXPECT_EQ(state_.m_TableSelected, 0);
+  EXPECT_EQ(state_.m_Help0Text, "Enter Help 0 Text Here");
+  EXPECT_EQ(state_.m_BMPFilePath, "c:\\default.bmp");
 
   FillFields();
-  EXPECT_FALSE(SaveSettings(store_, dlg_));
+  EXPECT_FALSE(SaveSettings(store_, state_, helpEditText_));
   EXPECT_FALSE(Key(Path("Settings")).exists());
   EXPECT_EQ(Key(Path()).SubKeyCount() + Key(Path()).ValueCount(), 0u);
 }
@@ -332,12 +330,12 @@ TEST_F(RegistryStoreTest, SoftwareKeyIsOpenedNeverCreated) {
                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, hive.put(), nullptr),
             ERROR_SUCCESS);
   ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, hive.get()), ERROR_SUCCESS);
-  dlg_.m_TableSelected = 5;
-  LoadSettings(store_, dlg_);
-  const std::int32_t loadedTable = dlg_.m_TableSelected;
-  const std::string loadedHelp1 = dlg_.m_Help1Text;
+  state_.m_TableSelected = 5;
+  LoadSettings(store_, state_);
+  const std::int32_t loadedTable = state_.m_TableSelected;
+  const std::string loadedHelp1 = state_.m_Help1Text;
   FillFields();
-  const bool saved = SaveSettings(store_, dlg_);
+  const bool saved = SaveSettings(store_, state_, helpEditText_);
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
   hive.Close();
 

@@ -7,21 +7,10 @@
 
 #include <string>
 
-#include "generation/reporter.h"
-#include "generation/table_generator.h"
-#include "io/file_system.h"
+#include "generation/generation_state.h"
 #include "settings/application_name.h"
 #include "settings/registry_store_win.h"
 #include "settings/settings.h"
-
-namespace {
-
-class SilentReporter : public kestrum::Reporter {
- public:
-  void Report(kestrum::MessageKind, const std::string&) override {}
-};
-
-}  // namespace
 
 int main() {
   char path[MAX_PATH] = {};
@@ -30,11 +19,10 @@ int main() {
   const std::string app = kestrum::ApplicationNameFromModulePath(path);
 
   kestrum::RegistryProfileStore store(kestrum::profile::kMakerKey, app);
-  SilentReporter reporter;
-  kestrum::CTableGenerator dlg(kestrum::PlatformFileSystem(), reporter);
-  kestrum::LoadSettings(store, dlg);
-  dlg.m_HelpEditSelect = 1;
-  dlg.m_HelpEditText = dlg.m_DestFilePath;
-  dlg.m_DestFilePath = "probe:" + app;
-  return kestrum::SaveSettings(store, dlg) ? 0 : 1;
+  kestrum::GenerationState state;
+  kestrum::LoadSettings(store, state);
+  state.m_HelpEditSelect = 1;
+  const std::string helpEditText = state.m_DestFilePath;
+  state.m_DestFilePath = "probe:" + app;
+  return kestrum::SaveSettings(store, state, helpEditText) ? 0 : 1;
 }

@@ -105,28 +105,28 @@ TEST(ParseProfileInt, StopsAtAZeroByte) {
 
 class SettingsTest : public testing::Test {
  protected:
-  test::RecordingReporter reporter;
-  CTableGenerator dlg{PlatformFileSystem(), reporter};
+  GenerationState state;
+  std::string helpEditText;  // the edit box's text
   MemoryProfileStore store;
 
   // The six fields as an empty or unreachable store leaves them.
   void ExpectDefaults() {
-    EXPECT_EQ(dlg.m_TableSelected, 0);
-    EXPECT_EQ(dlg.m_HelpEditSelect, 0);
-    EXPECT_EQ(dlg.m_Help0Text, "Enter Help 0 Text Here");
-    EXPECT_EQ(dlg.m_Help1Text, "Enter Help 1 Text Here");
-    EXPECT_EQ(dlg.m_DestFilePath, "c:\\default.bin");
-    EXPECT_EQ(dlg.m_BMPFilePath, "c:\\default.bmp");
+    EXPECT_EQ(state.m_TableSelected, 0);
+    EXPECT_EQ(state.m_HelpEditSelect, 0);
+    EXPECT_EQ(state.m_Help0Text, "Enter Help 0 Text Here");
+    EXPECT_EQ(state.m_Help1Text, "Enter Help 1 Text Here");
+    EXPECT_EQ(state.m_DestFilePath, "c:\\default.bin");
+    EXPECT_EQ(state.m_BMPFilePath, "c:\\default.bmp");
   }
 
   void FillFields() {
-    dlg.m_TableSelected = 2;
-    dlg.m_HelpEditSelect = 0;
-    dlg.m_HelpEditText = "edited";
-    dlg.m_Help0Text = "zero";
-    dlg.m_Help1Text = "one";
-    dlg.m_DestFilePath = "d:\\out.bin";
-    dlg.m_BMPFilePath = "d:\\in.bmp";
+    state.m_TableSelected = 2;
+    state.m_HelpEditSelect = 0;
+    helpEditText = "edited";
+    state.m_Help0Text = "zero";
+    state.m_Help1Text = "one";
+    state.m_DestFilePath = "d:\\out.bin";
+    state.m_BMPFilePath = "d:\\in.bmp";
   }
 };
 
@@ -137,7 +137,7 @@ const std::vector<MemoryProfileStore::Key> kSaveOrder = {
 };
 
 TEST_F(SettingsTest, EmptyStoreGivesDefaults) {
-  EXPECT_TRUE(LoadSettings(store, dlg));
+  EXPECT_TRUE(LoadSettings(store, state));
   ExpectDefaults();
   EXPECT_EQ(store.readCount(), 6);
   EXPECT_TRUE(store.attemptedWrites().empty());
@@ -150,43 +150,43 @@ TEST_F(SettingsTest, LoadReadsEveryStoredValue) {
   store.Set(kStringsSection, kHelp1Text, "h1");
   store.Set(kStringsSection, kDestFilePath, "e:\\t.bin");
   store.Set(kStringsSection, kBMPFilePath, "e:\\p.bmp");
-  EXPECT_TRUE(LoadSettings(store, dlg));
-  EXPECT_EQ(dlg.m_TableSelected, 2);
-  EXPECT_EQ(dlg.m_HelpEditSelect, -1);
-  EXPECT_EQ(dlg.m_Help0Text, "h0");
-  EXPECT_EQ(dlg.m_Help1Text, "h1");
-  EXPECT_EQ(dlg.m_DestFilePath, "e:\\t.bin");
-  EXPECT_EQ(dlg.m_BMPFilePath, "e:\\p.bmp");
+  EXPECT_TRUE(LoadSettings(store, state));
+  EXPECT_EQ(state.m_TableSelected, 2);
+  EXPECT_EQ(state.m_HelpEditSelect, -1);
+  EXPECT_EQ(state.m_Help0Text, "h0");
+  EXPECT_EQ(state.m_Help1Text, "h1");
+  EXPECT_EQ(state.m_DestFilePath, "e:\\t.bin");
+  EXPECT_EQ(state.m_BMPFilePath, "e:\\p.bmp");
 }
 
 TEST_F(SettingsTest, IntegersAreNotRangeChecked) {
   store.Set(kIntsSection, kTableSelected, "7");
   store.Set(kIntsSection, kHelpEditSelect, "4294967295");
-  LoadSettings(store, dlg);
-  EXPECT_EQ(dlg.m_TableSelected, 7);
-  EXPECT_EQ(dlg.m_HelpEditSelect, -1);
+  LoadSettings(store, state);
+  EXPECT_EQ(state.m_TableSelected, 7);
+  EXPECT_EQ(state.m_HelpEditSelect, -1);
 }
 
 TEST_F(SettingsTest, IntegerTextWithoutNumberLoadsAsZero) {
   for (const char* text : {"abc", "", "-", "\x02"}) {
-    dlg.m_TableSelected = 5;
-    dlg.m_HelpEditSelect = 5;
+    state.m_TableSelected = 5;
+    state.m_HelpEditSelect = 5;
     store.Set(kIntsSection, kTableSelected, text);
     store.Set(kIntsSection, kHelpEditSelect, text);
-    LoadSettings(store, dlg);
-    EXPECT_EQ(dlg.m_TableSelected, 0) << text;
-    EXPECT_EQ(dlg.m_HelpEditSelect, 0) << text;
+    LoadSettings(store, state);
+    EXPECT_EQ(state.m_TableSelected, 0) << text;
+    EXPECT_EQ(state.m_HelpEditSelect, 0) << text;
   }
 }
 
 TEST_F(SettingsTest, StoredEmptyTextsStayEmpty) {
   for (const char* entry : {kHelp0Text, kHelp1Text, kDestFilePath, kBMPFilePath})
     store.Set(kStringsSection, entry, "");
-  LoadSettings(store, dlg);
-  EXPECT_EQ(dlg.m_Help0Text, "");
-  EXPECT_EQ(dlg.m_Help1Text, "");
-  EXPECT_EQ(dlg.m_DestFilePath, "");
-  EXPECT_EQ(dlg.m_BMPFilePath, "");
+  LoadSettings(store, state);
+  EXPECT_EQ(state.m_Help0Text, "");
+  EXPECT_EQ(state.m_Help1Text, "");
+  EXPECT_EQ(state.m_DestFilePath, "");
+  EXPECT_EQ(state.m_BMPFilePath, "");
 }
 
 TEST_F(SettingsTest, TextsRoundTripByteForByte) {
@@ -197,14 +197,14 @@ TEST_F(SettingsTest, TextsRoundTripByteForByte) {
   for (int b = 1; b < 256; ++b) highBytes += static_cast<char>(b);
 
   FillFields();
-  dlg.m_HelpEditSelect = 1;
-  dlg.m_HelpEditText = lines;
-  dlg.m_Help0Text = longText;
-  dlg.m_DestFilePath = highBytes;
-  ASSERT_TRUE(SaveSettings(store, dlg));
+  state.m_HelpEditSelect = 1;
+  helpEditText = lines;
+  state.m_Help0Text = longText;
+  state.m_DestFilePath = highBytes;
+  ASSERT_TRUE(SaveSettings(store, state, helpEditText));
   EXPECT_EQ(store.Find(kStringsSection, kHelp1Text), lines);
 
-  CTableGenerator again{PlatformFileSystem(), reporter};
+  GenerationState again;
   LoadSettings(store, again);
   EXPECT_EQ(again.m_Help1Text, lines);
   EXPECT_EQ(again.m_Help0Text, longText);
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, TextsRoundTripByteForByte) {
 
 TEST_F(SettingsTest, SaveWritesSixValuesInOrder) {
   FillFields();
-  EXPECT_TRUE(SaveSettings(store, dlg));
+  EXPECT_TRUE(SaveSettings(store, state, helpEditText));
   EXPECT_EQ(store.attemptedWrites(), kSaveOrder);
   EXPECT_EQ(store.values().size(), 6u);
   EXPECT_EQ(store.Find(kIntsSection, kTableSelected), "2");
@@ -232,12 +232,12 @@ TEST_F(SettingsTest, RoundTripOfTheIntegers) {
   } cases[] = {{2, 0, "2", "0"}, {0, -1, "0", "-1"}, {1, 1, "1", "1"}};
   for (const auto& c : cases) {
     FillFields();
-    dlg.m_TableSelected = c.table;
-    dlg.m_HelpEditSelect = c.select;
-    ASSERT_TRUE(SaveSettings(store, dlg));
+    state.m_TableSelected = c.table;
+    state.m_HelpEditSelect = c.select;
+    ASSERT_TRUE(SaveSettings(store, state, helpEditText));
     EXPECT_EQ(store.Find(kIntsSection, kTableSelected), c.tableText);
     EXPECT_EQ(store.Find(kIntsSection, kHelpEditSelect), c.selectText);
-    CTableGenerator again{PlatformFileSystem(), reporter};
+    GenerationState again;
     LoadSettings(store, again);
     EXPECT_EQ(again.m_TableSelected, c.table);
     EXPECT_EQ(again.m_HelpEditSelect, c.select);
@@ -252,13 +252,13 @@ TEST_F(SettingsTest, SelectorRoutesTheEditTextOnSave) {
       {0, "edited", "one"}, {1, "zero", "edited"}, {-1, "zero", "edited"}, {7, "zero", "edited"}};
   for (const auto& c : cases) {
     FillFields();
-    dlg.m_HelpEditSelect = c.select;
-    ASSERT_TRUE(SaveSettings(store, dlg));
+    state.m_HelpEditSelect = c.select;
+    ASSERT_TRUE(SaveSettings(store, state, helpEditText));
     EXPECT_EQ(store.Find(kIntsSection, kHelpEditSelect), FormatProfileInt(c.select));
     EXPECT_EQ(store.Find(kStringsSection, kHelp0Text), c.help0) << c.select;
     EXPECT_EQ(store.Find(kStringsSection, kHelp1Text), c.help1) << c.select;
-    EXPECT_EQ(dlg.m_Help0Text, c.help0);
-    EXPECT_EQ(dlg.m_Help1Text, c.help1);
+    EXPECT_EQ(state.m_Help0Text, c.help0);
+    EXPECT_EQ(state.m_Help1Text, c.help1);
   }
 }
 
@@ -272,7 +272,7 @@ TEST_F(SettingsTest, SaveStopsAtTheFirstFailedWrite) {
     for (int i = 0; i < 6; ++i) s.Set(kSaveOrder[i].first, kSaveOrder[i].second, old[i]);
     s.FailWriteNumber(failing);
     FillFields();
-    EXPECT_FALSE(SaveSettings(s, dlg)) << failing;
+    EXPECT_FALSE(SaveSettings(s, state, helpEditText)) << failing;
     EXPECT_EQ(s.attemptedWrites().size(), static_cast<std::size_t>(failing));
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(s.Find(kSaveOrder[i].first, kSaveOrder[i].second),
@@ -284,7 +284,7 @@ TEST_F(SettingsTest, SaveStopsAtTheFirstFailedWrite) {
 TEST_F(SettingsTest, RefusedEntryStopsTheSaveThere) {
   store.FailWritesTo(kStringsSection, kDestFilePath);
   FillFields();
-  EXPECT_FALSE(SaveSettings(store, dlg));
+  EXPECT_FALSE(SaveSettings(store, state, helpEditText));
   EXPECT_EQ(store.acceptedWrites(),
             std::vector<MemoryProfileStore::Key>(kSaveOrder.begin(), kSaveOrder.begin() + 4));
   EXPECT_FALSE(store.Find(kStringsSection, kBMPFilePath));
@@ -294,17 +294,16 @@ TEST_F(SettingsTest, UnreachableStoreOnLoadGivesDefaults) {
   store.Set(kIntsSection, kTableSelected, "2");
   store.Set(kStringsSection, kHelp0Text, "kept away");
   store.SetUnreachable(true);
-  EXPECT_TRUE(LoadSettings(store, dlg));
+  EXPECT_TRUE(LoadSettings(store, state));
   ExpectDefaults();
 }
 
 TEST_F(SettingsTest, UnreachableStoreOnSaveWritesNothing) {
   store.SetUnreachable(true);
   FillFields();
-  EXPECT_FALSE(SaveSettings(store, dlg));
+  EXPECT_FALSE(SaveSettings(store, state, helpEditText));
   EXPECT_EQ(store.attemptedWrites().size(), 1u);
   EXPECT_TRUE(store.values().empty());
-  EXPECT_TRUE(reporter.messages.empty());
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(GeneratorDlgTest, OpensWithTheDefaultsOfAnEmptyStore) {
       label = Text(w, IDC_OUTFILE_LABEL);
       limit = ::SendMessageA(::GetDlgItem(w, IDC_HELP_EDIT), EM_GETLIMITTEXT, 0, 0);
       imageFresh = true;
-      for (auto b : dlg_.m_TableImage) imageFresh = imageFresh && b == 0xFF;
-      planesAbsent = !dlg_.m_pBmpPlanes;
+      for (auto b : dlg_.m_State.m_TableImage) imageFresh = imageFresh && b == 0xFF;
+      planesAbsent = !dlg_.m_Generator.m_pBmpPlanes;
     });
   });
   EXPECT_TRUE(table0);
@@ -145,8 +145,8 @@ TEST_P(StoredChoiceTest, ValuesOutsideTheGroupsCheckNothing) {
         if (Checked(w, id)) help = id;
       box = Text(w, IDC_HELP_EDIT);
       dlg_.UpdateData(true);
-      kindAfter = dlg_.m_TableSelected;
-      selectorAfter = dlg_.m_HelpEditSelect;
+      kindAfter = dlg_.m_State.m_TableSelected;
+      selectorAfter = dlg_.m_State.m_HelpEditSelect;
     });
   });
   EXPECT_EQ(table, c.checkedTable);
@@ -382,7 +382,7 @@ TEST_F(GeneratorDlgTest, EnterOnARadioButtonEndsAsOkWithoutSaving) {
     WaitFor("the dialog to end", [&] { return !::IsWindow(w); });
   });
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(dlg_.m_TableSelected, 1);  // the exchange of the default OK ran
+  EXPECT_EQ(dlg_.m_State.m_TableSelected, 1);  // the exchange of the default OK ran
   EXPECT_TRUE(store_->attemptedWrites().empty());
 }
 

@@ -162,12 +162,11 @@ std::vector<HWND> WindowsOfProcess(DWORD pid) {
 }
 
 std::string ProcessImagePath(DWORD pid) {
-  const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  const ScopedWin32Handle h(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!h) return {};
   char path[MAX_PATH * 2] = {};
   DWORD size = sizeof path;
-  const BOOL ok = ::QueryFullProcessImageNameA(h, 0, path, &size);
-  ::CloseHandle(h);
+  const BOOL ok = ::QueryFullProcessImageNameA(h.get(), 0, path, &size);
   return ok ? std::string(path, size) : std::string();
 }
 
@@ -186,14 +185,13 @@ HWND FindVisibleWindowOfProgram(const std::string& imageName, DWORD* pid) {
 }
 
 bool EndStartedProcess(DWORD pid, std::chrono::milliseconds grace) {
-  const HANDLE h = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+  const ScopedWin32Handle h(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
   if (!h) return true;  // gone already
-  bool ended = ::WaitForSingleObject(h, static_cast<DWORD>(grace.count())) == WAIT_OBJECT_0;
+  bool ended = ::WaitForSingleObject(h.get(), static_cast<DWORD>(grace.count())) == WAIT_OBJECT_0;
   if (!ended) {
-    ::TerminateProcess(h, 1);
-    ended = ::WaitForSingleObject(h, 5000) == WAIT_OBJECT_0;
+    ::TerminateProcess(h.get(), 1);
+    ended = ::WaitForSingleObject(h.get(), 5000) == WAIT_OBJECT_0;
   }
-  ::CloseHandle(h);
   return ended;
 }
 
@@ -204,21 +202,17 @@ KestrumApp::KestrumApp(const std::string& appName, const std::string& folder)
 }
 
 KestrumApp::~KestrumApp() {
-  if (process_.hProcess) {
-    if (Running()) EndForcibly();
-    ::CloseHandle(process_.hThread);
-    ::CloseHandle(process_.hProcess);
-  }
+  if (Running()) EndForcibly();
 }
 
 void KestrumApp::EndForcibly() {
   // Boxes first, so that the dialog can take the close request.
-  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+  for (HWND w : WindowsOfProcess(processId_))
     if (w != dialog_ && ::IsWindowVisible(w)) PostCommand(w, IDCANCEL);
   if (dialog_) ::PostMessageA(dialog_, WM_CLOSE, 0, 0);
-  if (::WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process_.hProcess, 1);
-    ::WaitForSingleObject(process_.hProcess, 5000);
+  if (::WaitForSingleObject(process_.get(), 5000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process_.get(), 1);
+    ::WaitForSingleObject(process_.get(), 5000);
   }
 }
 
@@ -226,12 +220,14 @@ bool KestrumApp::Start() {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + exePath_ + "\"";
+  PROCESS_INFORMATION started{};
   if (!::CreateProcessA(exePath_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder_.c_str(), &startup, &process_)) {
-    process_ = {};
+                        folder_.c_str(), &startup, &started))
     return false;
-  }
-  const DWORD pid = process_.dwProcessId;
+  const ScopedWin32Handle thread(started.hThread);
+  process_ = ScopedWin32Handle(started.hProcess);
+  processId_ = started.dwProcessId;
+  const DWORD pid = processId_;
   WaitFor(
       "the main dialog of " + exePath_,
       [&] {
@@ -247,7 +243,7 @@ bool KestrumApp::Start() {
       std::chrono::milliseconds(120000));  // very long help texts take Wine long to lay out
   if (!dialog_ && !Running()) {
     DWORD code = 0;
-    ::GetExitCodeProcess(process_.hProcess, &code);
+    ::GetExitCodeProcess(process_.get(), &code);
     ADD_FAILURE() << exePath_ << " ended with exit code " << code << " before showing its dialog";
   }
   return dialog_ != nullptr;
@@ -310,7 +306,7 @@ bool KestrumApp::Flush() const {
 }
 
 HWND KestrumApp::FindWindowCaptioned(const std::string& caption) const {
-  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+  for (HWND w : WindowsOfProcess(processId_))
     if (w != dialog_ && Caption(w) == caption) return w;
   return nullptr;
 }
@@ -321,7 +317,7 @@ HWND KestrumApp::WaitForWindow(const std::string& caption,
   WaitFor(
       "a window \"" + caption + "\" of " + appName_,
       [&] {
-        for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
+        for (HWND w : WindowsOfProcess(processId_)) {
           if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) &&
               Caption(w) == caption) {
             found = w;
@@ -343,7 +339,7 @@ bool KestrumApp::WaitForWindowGone(HWND hwnd, std::chrono::milliseconds timeout)
 
 MessageBoxInfo KestrumApp::MessageBoxShown() const {
   MessageBoxInfo box;
-  for (HWND w : WindowsOfProcess(process_.dwProcessId)) {
+  for (HWND w : WindowsOfProcess(processId_)) {
     const HWND text = ::GetDlgItem(w, kMessageTextId);
     if (w != dialog_ && ClassOf(w) == kDialogClass && ::IsWindowVisible(w) && text &&
         Caption(w) == appName_ && TryTextOf(text, &box.text)) {
@@ -355,7 +351,7 @@ MessageBoxInfo KestrumApp::MessageBoxShown() const {
 }
 
 bool KestrumApp::HasMessageBox() const {
-  for (HWND w : WindowsOfProcess(process_.dwProcessId))
+  for (HWND w : WindowsOfProcess(processId_))
     if (w != dialog_ && Caption(w) == appName_ && ::GetDlgItem(w, kMessageTextId)) return true;
   return false;
 }
@@ -394,7 +390,7 @@ bool KestrumApp::CancelChooser(const std::string& caption) const {
 }
 
 bool KestrumApp::Running() const {
-  return process_.hProcess && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 bool KestrumApp::WaitForExit(std::chrono::milliseconds timeout) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/scoped_handle.h"
 #include "tests/support/wait.h"
 
 namespace kestrum::e2e {
@@ -84,7 +85,7 @@ class KestrumApp {
   // Starts the copy and waits for its main dialog; false if none appeared.
   bool Start();
   HWND dialog() const { return dialog_; }
-  DWORD processId() const { return process_.dwProcessId; }
+  DWORD processId() const { return processId_; }
   HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
 
   void Click(int id) const;  // BM_CLICK, posted
@@ -131,7 +132,8 @@ class KestrumApp {
   std::string appName_;
   std::string folder_;
   std::string exePath_;
-  PROCESS_INFORMATION process_{};
+  ScopedWin32Handle process_;
+  DWORD processId_ = 0;
   HWND dialog_ = nullptr;
 };
 

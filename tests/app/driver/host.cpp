@@ -58,8 +58,7 @@ HostResult RunHostShell(const std::string& script, const std::string& workFolder
   if (!::CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
     return result;
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  const ScopedWin32Handle thread(process.hThread), started(process.hProcess);
   result.finished = WaitFor(
       "the host command to finish: " + script,
       [&] { return ::GetFileAttributesA(statusFile.c_str()) != INVALID_FILE_ATTRIBUTES; },

@@ -5,43 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/scoped_handle.h"
 #include "tests/app/driver/driver.h"
 
 namespace kestrum::e2e {
 
 namespace {
-
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (h_) ::RegCloseKey(h_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  HKEY* out() { return &h_; }
-  HKEY get() const { return h_; }
-
- private:
-  HKEY h_ = nullptr;
-};
-
-class Handle {
- public:
-  explicit Handle(HANDLE h = nullptr) : h_(h) {}
-  ~Handle() { Reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE* out() { return &h_; }
-  HANDLE get() const { return h_; }
-  void Reset() {
-    if (h_ && h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_;
-};
 
 std::string RegEscaped(const std::string& text) {
   std::string out;
@@ -90,9 +59,9 @@ bool SeedWithRegTool(const std::string& appName, const std::vector<Setting>& val
 
 bool SetRawValue(const std::string& appName, const std::string& section, const std::string& name,
                  DWORD type, const std::string& bytes) {
-  Key key;
+  ScopedRegKey key;
   if (::RegCreateKeyExA(HKEY_CURRENT_USER, SectionKeyPath(appName, section).c_str(), 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.out(),
+                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS)
     return false;
   std::string data = bytes;
@@ -105,9 +74,9 @@ bool SetRawValue(const std::string& appName, const std::string& section, const s
 StoredValue ReadValue(const std::string& appName, const std::string& section,
                       const std::string& name) {
   StoredValue value;
-  Key key;
+  ScopedRegKey key;
   if (::RegOpenKeyExA(HKEY_CURRENT_USER, SectionKeyPath(appName, section).c_str(), 0, KEY_READ,
-                      key.out()) != ERROR_SUCCESS)
+                      key.put()) != ERROR_SUCCESS)
     return value;
   DWORD size = 0;
   if (::RegQueryValueExA(key.get(), name.c_str(), nullptr, &value.type, nullptr, &size) !=
@@ -124,14 +93,14 @@ StoredValue ReadValue(const std::string& appName, const std::string& section,
 }
 
 bool KeyExists(const std::string& keyPath) {
-  Key key;
-  return ::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.out()) ==
+  ScopedRegKey key;
+  return ::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.put()) ==
          ERROR_SUCCESS;
 }
 
 int ValueCount(const std::string& keyPath) {
-  Key key;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS)
+  ScopedRegKey key;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
     return -1;
   DWORD count = 0;
   if (::RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
@@ -141,10 +110,10 @@ int ValueCount(const std::string& keyPath) {
 }
 
 bool CreateVolatileKey(const std::string& keyPath) {
-  Key key;
+  ScopedRegKey key;
   DWORD disposition = 0;
   return ::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, key.out(), &disposition) == ERROR_SUCCESS;
+                           KEY_ALL_ACCESS, nullptr, key.put(), &disposition) == ERROR_SUCCESS;
 }
 
 // Reads what the pipe holds now, without waiting for more.
@@ -160,8 +129,8 @@ static void DrainPipe(HANDLE pipe, std::string& collected) {
 
 int RunAndCapture(const std::string& commandLine, std::string* output) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle readEnd, writeEnd;
-  if (!::CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) return -1;
+  ScopedWin32Handle readEnd, writeEnd;
+  if (!::CreatePipe(readEnd.put(), writeEnd.put(), &inherit, 0)) return -1;
   ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
 
   STARTUPINFOA startup{};
@@ -175,8 +144,8 @@ int RunAndCapture(const std::string& commandLine, std::string* output) {
   if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                         nullptr, &startup, &process))
     return -1;
-  Handle processHandle(process.hProcess), threadHandle(process.hThread);
-  writeEnd.Reset();  // our copy; the pipe ends when the child's does
+  ScopedWin32Handle processHandle(process.hProcess), threadHandle(process.hThread);
+  writeEnd.Close();  // our copy; the pipe ends when the child's does
 
   std::string collected;
   bool ended = WaitFor(

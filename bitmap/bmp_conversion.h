@@ -1,12 +1,10 @@
-// Conversion of a 320 x 256 bitmap into the planar BMP Table image: the
-// conversion of bytes already in memory, and the bounded reader that feeds it
-// from a file or a stream.
+// Conversion of a 320 x 256 bitmap, held in memory, into the planar BMP
+// Table image, and the header check that decides whether it is converted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "bitmap/bitmap_header.h"
 #include "bitmap/planar_image.h"
@@ -65,24 +63,5 @@ BmpRefusal CheckBmpHeaders(std::size_t headerBytes, const BmpInfoHeader& info);
 BmpConversion ConvertBitmapBytes(const BitmapBytes& bitmap, PlanarImage& planes,
                                  BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                                  const std::function<void()>& endOfFileNotice);
-
-// The same for the bitmap at path, read with one open and a bounded read:
-// the headers, a seek to bfOffBits (or, where the file cannot seek, a skip by
-// reading) and at most 245,760 pixel bytes. The notice runs before the file
-// is closed.
-BmpConversion ConvertBitmap(FileSystem& files, const std::string& path, PlanarImage& planes,
-                            BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
-                            const std::function<void()>& endOfFileNotice);
-
-// The same for an input that is already open (standard input), read from
-// where it stands.
-BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFileHeader& fileHeader,
-                                  BmpInfoHeader& infoHeader,
-                                  const std::function<void()>& endOfFileNotice);
-
-// A text for the user that names the file (absolute path) and what the header
-// check found wrong.
-std::string BmpRefusalText(BmpRefusal refusal, std::size_t headerBytes, const BmpInfoHeader& info,
-                           const std::string& path);
 
 }  // namespace kestrum

@@ -1,7 +1,7 @@
 // Pictures into the planar image: the limits judged from the header before
 // decoding, damaged files, alpha over the background, each fit's placement
 // and pixels, and the planes through the bitmap conversion's own table.
-#include "generation/picture.h"
+#include "picture/decode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include <cmath>
 #include <memory>
 
-#include "generation/bmp_table.h"
-#include "generation/picture_fit.h"
+#include "bitmap/bmp_conversion.h"
+#include "bitmap/bmp_reader.h"
+#include "picture/fit.h"
+#include "picture/planes.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
 
@@ -23,11 +25,19 @@ using test::Encoding;
 using test::MakeRgba;
 using test::Rgba;
 
-DecodedPicture Decode(const Bytes& file, Rgb background = {}, const PictureLimits& limits = {}) {
-  return DecodePicture(file.data(), file.size(), background, limits);
+Decoded Decode(const Bytes& file, Rgb background = {}, const PictureLimits& limits = {}) {
+  DecodeRequest request;
+  request.limits = limits;
+  return DecodePicture(file.data(), file.size(), background, request);
 }
 
-const std::uint8_t* PixelAt(const RgbPicture& picture, int x, int y) {
+// Whether this build reads the format (the Windows build reads only bitmaps
+// until its system decoders are in).
+bool Reads(PictureFormat format) {
+  return PlatformDecoder(format) != nullptr;
+}
+
+const std::uint8_t* PixelAt(const Picture& picture, int x, int y) {
   return &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
 }
 
@@ -44,9 +54,10 @@ TEST(PictureTest, AlphaIsCompositedOverTheBackgroundInEveryLosslessFormat) {
                 static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y)};
   };
   const Bytes rgba = MakeRgba(256, 256, colour);
-  for (Encoding encoding : {Encoding::kPng, Encoding::kTga, Encoding::kBmp}) {
+  for (Encoding encoding : {Encoding::kPng, Encoding::kBmp}) {
     SCOPED_TRACE(static_cast<int>(encoding));
-    const DecodedPicture decoded = Decode(Encode(encoding, 256, 256, rgba), background);
+    if (encoding == Encoding::kPng && !Reads(PictureFormat::kPng)) continue;
+    const Decoded decoded = Decode(Encode(encoding, 256, 256, rgba), background);
     ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
     ASSERT_EQ(decoded.picture.width, 256);
     ASSERT_EQ(decoded.picture.height, 256);
@@ -64,6 +75,7 @@ TEST(PictureTest, AlphaIsCompositedOverTheBackgroundInEveryLosslessFormat) {
 }
 
 TEST(PictureTest, SizeLimitsAreJudgedFromTheHeaderBeforeDecoding) {
+  if (!Reads(PictureFormat::kPng)) GTEST_SKIP() << "this build reads no PNG";
   struct Case {
     std::uint32_t width, height;
     bool sixteenBit;
@@ -82,7 +94,7 @@ TEST(PictureTest, SizeLimitsAreJudgedFromTheHeaderBeforeDecoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    const DecodedPicture decoded = Decode(test::PngHeaderOnly(c.width, c.height, c.sixteenBit));
+    const Decoded decoded = Decode(test::PngHeaderOnly(c.width, c.height, c.sixteenBit));
     EXPECT_EQ(decoded.error, c.error);
     EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
     EXPECT_TRUE(decoded.picture.pixels.empty());
@@ -90,6 +102,7 @@ TEST(PictureTest, SizeLimitsAreJudgedFromTheHeaderBeforeDecoding) {
 }
 
 TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
+  if (!Reads(PictureFormat::kPng)) GTEST_SKIP() << "this build reads no PNG";
   const Bytes png = Encode(Encoding::kPng, 64, 48, MakeRgba(64, 48, [](int x, int y) {
                              return Rgba{static_cast<std::uint8_t>(x * y), 1, 2, 255};
                            }));
@@ -117,11 +130,11 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedPicture decoded = Decode(c.file);
+    const Decoded decoded = Decode(c.file);
     EXPECT_EQ(decoded.error, c.error) << decoded.detail;
     EXPECT_FALSE(decoded.detail.empty());
   }
-  EXPECT_NE(Decode(jpeg).detail.find("Huffman table of more than 256 codes"), std::string::npos);
+  EXPECT_NE(Decode(jpeg).detail.find("Huffman table"), std::string::npos) << Decode(jpeg).detail;
   EXPECT_EQ(Decode(png).error, PictureError::kNone);
 }
 
@@ -162,7 +175,7 @@ TEST(PictureTest, RunLengthBitmapsAreExpanded) {
     file.insert(file.end(), c.runs.begin(), c.runs.end());
     StoreLE32(&file[2], static_cast<std::uint32_t>(file.size()));
 
-    const DecodedPicture decoded = Decode(file);
+    const Decoded decoded = Decode(file);
     ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
     ASSERT_EQ(decoded.picture.width, 4);
     ASSERT_EQ(decoded.picture.height, 3);
@@ -192,14 +205,14 @@ TEST(PictureTest, PlanesAreTheBitmapConversionsBytes) {
                 .outcome,
             BmpOutcome::kConverted);
 
-  const DecodedPicture decoded = Decode(bitmap);
+  const Decoded decoded = Decode(bitmap);
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   auto planes = std::make_unique<PlanarImage>();
   planes->fill(0);
   PictureToPlanes(decoded.picture, *planes);
   EXPECT_TRUE(*planes == *converted);
 
-  const RgbPicture back = PlanesToPicture(*planes);
+  const Picture back = PlanesToPicture(*planes);
   EXPECT_EQ(back.pixels, decoded.picture.pixels);
 }
 
@@ -235,7 +248,7 @@ TEST(PictureFitTest, PlacementKeepsTheAspectRatio) {
 // A 640 x 256 picture: red bands 120 wide at both ends, green in between,
 // and a blue top half in the green; its corners and the background are known.
 TEST(PictureFitTest, EachFitGivesTheCornersAndBackgroundItShould) {
-  RgbPicture picture;
+  Picture picture;
   picture.width = 640;
   picture.height = 256;
   for (int y = 0; y < 256; ++y)
@@ -274,7 +287,7 @@ TEST(PictureFitTest, EachFitGivesTheCornersAndBackgroundItShould) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fit));
-    RgbPicture fitted;
+    Picture fitted;
     ASSERT_TRUE(FitPicture(picture, c.fit, background, &fitted));
     ASSERT_EQ(fitted.width, 320);
     ASSERT_EQ(fitted.height, 256);
@@ -288,13 +301,13 @@ TEST(PictureFitTest, EachFitGivesTheCornersAndBackgroundItShould) {
 }
 
 TEST(PictureFitTest, APictureOfTheRightSizeIsLeftAsItIs) {
-  RgbPicture picture;
+  Picture picture;
   picture.width = 320;
   picture.height = 256;
   picture.pixels = test::Pattern(320 * 256 * 3);
   for (PictureFit fit :
        {PictureFit::kNone, PictureFit::kStretch, PictureFit::kContain, PictureFit::kCover}) {
-    RgbPicture fitted;
+    Picture fitted;
     ASSERT_TRUE(FitPicture(picture, fit, Rgb{9, 9, 9}, &fitted));
     EXPECT_EQ(fitted.pixels, picture.pixels);
   }

@@ -1,5 +1,5 @@
 // Builds for processors without an SSSE3 path use the portable row shuffle.
-#include "generation/bmp_rows.h"
+#include "bitmap/bmp_rows.h"
 
 namespace kestrum {
 

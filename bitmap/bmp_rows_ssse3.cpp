@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "generation/bmp_rows.h"
+#include "bitmap/bmp_rows.h"
 
 namespace kestrum {
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "generation/picture.h"
+#include "bitmap/planar_image.h"
+#include "picture/decode.h"
 
 namespace kestrum {
 
@@ -26,8 +27,14 @@ struct FitPlacement {
 };
 FitPlacement PlaceForFit(int width, int height, PictureFit fit);
 
-// The 320 x 256 picture; false when resampling found no memory. A picture
-// already 320 x 256 is returned unchanged under every fit.
-bool FitPicture(const RgbPicture& picture, PictureFit fit, Rgb background, RgbPicture* fitted);
+// What a decoder may reduce a picture to for this fit: still twice the
+// resolution the frame shows it at.
+DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request = {});
+
+// The 320 x 256 picture (three channels) from a picture of three channels,
+// placed by its full size; false when there was no memory. Large pictures
+// are first shrunk in place by an exact box filter to about twice the
+// frame's resolution. A picture already 320 x 256 is returned unchanged.
+bool FitPicture(Picture& picture, PictureFit fit, Rgb background, Picture* fitted);
 
 }  // namespace kestrum

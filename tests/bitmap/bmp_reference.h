@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generation/bmp_table.h"
+#include "bitmap/bmp_conversion.h"
 
 namespace kestrum::test {
 

@@ -1,7 +1,7 @@
 // One row at a time: each plane of a line is a strided gather from the row's
 // 960 bytes, with no branch and no dependence between the bytes, so a
 // compiler targeting a processor with a byte shuffle can vectorise it.
-#include "generation/bmp_rows.h"
+#include "bitmap/bmp_rows.h"
 
 namespace kestrum {
 

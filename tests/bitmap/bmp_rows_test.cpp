@@ -1,6 +1,6 @@
 // The fast conversion against the byte-at-a-time one on every kind of end,
 // offset and refusal, and the two row shuffles against each other.
-#include "generation/bmp_rows.h"
+#include "bitmap/bmp_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "generation/bmp_table.h"
-#include "tests/generation/bmp_reference.h"
+#include "bitmap/bmp_conversion.h"
+#include "tests/bitmap/bmp_reference.h"
 #include "tests/support/bitmap_fixture.h"
 
 namespace kestrum {

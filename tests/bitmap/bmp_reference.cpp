@@ -1,7 +1,7 @@
 // The byte-at-a-time conversion: seek to bfOffBits, three single-byte reads
 // per pixel, the end-of-file indicator tested once per pixel after its third
 // byte. Only the header check is shared with the product.
-#include "tests/generation/bmp_reference.h"
+#include "tests/bitmap/bmp_reference.h"
 
 #include "bitmap/bitmap_header.h"
 #include "bitmap/planar_image.h"

@@ -1,0 +1,124 @@
+// GIF through giflib: the first frame only, on its logical screen, with its
+// transparent colour (from the graphics control extension before it) and
+// the screen outside the frame transparent. Reading stops after that frame;
+// data ending inside it, or a defective code stream, refuse the picture.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "picture/decoders.h"
+
+namespace kestrum {
+
+namespace {
+
+struct Source {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+};
+
+int Read(GifFileType* gif, GifByteType* out, int length) {
+  auto* s = static_cast<Source*>(gif->UserData);
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), s->size - s->at);
+  std::memcpy(out, s->data + s->at, n);
+  s->at += n;
+  return static_cast<int>(n);
+}
+
+struct GifCloser {
+  GifFileType* gif = nullptr;
+  ~GifCloser() {
+    int error = 0;
+    if (gif) DGifCloseFile(gif, &error);
+  }
+};
+
+Decoded GifFailure(int error) {
+  return Damaged(GifErrorString(error) ? GifErrorString(error) : "unknown error");
+}
+
+}  // namespace
+
+Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
+  Source source{data, size, 0};
+  int error = 0;
+  GifCloser file;
+  file.gif = DGifOpen(&source, Read, &error);
+  if (!file.gif) return GifFailure(error);
+  GifFileType* gif = file.gif;
+  std::string tooLarge = CheckPictureSize(gif->SWidth, gif->SHeight, 4, request.limits);
+  if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
+
+  int transparent = NO_TRANSPARENT_COLOR;
+  for (;;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return GifFailure(gif->Error);
+    if (type == TERMINATE_RECORD_TYPE) return Damaged("it holds no picture");
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return GifFailure(gif->Error);
+      if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+        GraphicsControlBlock control;
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+          transparent = control.TransparentColor;
+      }
+      while (block)
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return GifFailure(gif->Error);
+      continue;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) break;
+  }
+  if (DGifGetImageDesc(gif) == GIF_ERROR) return GifFailure(gif->Error);
+  const GifImageDesc& frame = gif->Image;
+  tooLarge = CheckPictureSize(frame.Width, frame.Height, 4, request.limits);
+  if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
+  const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+  if (!colours) return Damaged("it has no colour table");
+
+  Decoded result;
+  Picture& picture = result.picture;
+  picture.width = picture.fullWidth = gif->SWidth;
+  picture.height = picture.fullHeight = gif->SHeight;
+  picture.channels = 4;
+  const std::size_t stride = static_cast<std::size_t>(gif->SWidth) * 4;
+  picture.pixels.assign(stride * static_cast<std::size_t>(gif->SHeight), 0);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+  auto put = [&](int y) {
+    const long long screenY = static_cast<long long>(frame.Top) + y;
+    if (screenY < 0 || screenY >= gif->SHeight) return;
+    std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(screenY) * stride;
+    for (int x = 0; x < frame.Width; ++x) {
+      const long long screenX = static_cast<long long>(frame.Left) + x;
+      if (screenX >= gif->SWidth) break;
+      const int index = line[static_cast<std::size_t>(x)];
+      if (index == transparent) continue;
+      std::uint8_t* p = row + screenX * 4;
+      if (index < colours->ColorCount) {
+        const GifColorType& c = colours->Colors[index];
+        p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
+      } else {
+        p[0] = p[1] = p[2] = 0;
+      }
+      p[3] = 255;
+    }
+  };
+  if (frame.Interlace) {
+    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = kStart[pass]; y < frame.Height; y += kStep[pass]) {
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(gif->Error);
+        put(y);
+      }
+  } else {
+    for (int y = 0; y < frame.Height; ++y) {
+      if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(gif->Error);
+      put(y);
+    }
+  }
+  return result;
+}
+
+}  // namespace kestrum

@@ -1,0 +1,24 @@
+// The decoders, one file each; which of them a platform uses is said by
+// decoders_posix.cpp and decoders_win.cpp (PlatformDecoder). Each takes the
+// whole file, judges the limits from its header before decoding, and
+// refuses any picture whose pixels it could not all read as stored.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/decode.h"
+
+namespace kestrum {
+
+// Our own reader of every kind of bitmap (decode_bitmap.cpp).
+Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+
+// libpng, libjpeg-turbo and giflib (decode_png.cpp, decode_jpeg.cpp,
+// decode_gif.cpp).
+Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+Decoded DecodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+
+}  // namespace kestrum

@@ -1,0 +1,28 @@
+// The decoders of the Linux build: libpng, libjpeg-turbo, giflib, and our
+// own bitmap reader. TGA is not read.
+#include "picture/decoders.h"
+
+namespace kestrum {
+
+Decoder PlatformDecoder(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kPng:
+      return DecodePng;
+    case PictureFormat::kJpeg:
+      return DecodeJpeg;
+    case PictureFormat::kGif:
+      return DecodeGif;
+    case PictureFormat::kBitmap:
+      return DecodeBitmap;
+    default:
+      return nullptr;
+  }
+}
+
+std::string UnreadFormatText(PictureFormat format) {
+  if (format == PictureFormat::kTga)
+    return "TGA pictures are not read; convert it to PNG or BMP first";
+  return "not a PNG, JPEG, GIF or BMP picture";
+}
+
+}  // namespace kestrum

@@ -1,0 +1,62 @@
+# The check behind the test test_labels: every CTest test of a build folder
+# carries one of the labels that `ctest -L` and `-LE` select by, so that no
+# test drops out of a labelled run unseen. Run as
+#   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P check_labels.cmake
+cmake_minimum_required(VERSION 3.25)
+set(kinds unit cli ui e2e package)
+
+execute_process(COMMAND ${CTEST} --show-only=json-v1
+                WORKING_DIRECTORY ${BUILD_DIR}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest --show-only=json-v1 in ${BUILD_DIR} failed (${status})")
+endif()
+
+string(JSON count LENGTH "${listing}" tests)
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest lists no test in ${BUILD_DIR}")
+endif()
+math(EXPR last "${count} - 1")
+set(unlabelled "")
+foreach(i RANGE ${last})
+  string(JSON name GET "${listing}" tests ${i} name)
+  set(labels "")
+  string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${i} properties)
+  if(NOT none AND NOT properties STREQUAL "[]")
+    string(JSON property_count LENGTH "${properties}")
+    math(EXPR property_last "${property_count} - 1")
+    foreach(p RANGE 0 ${property_last})
+      string(JSON property_name GET "${properties}" ${p} name)
+      if(property_name STREQUAL "LABELS")
+        string(JSON label_count LENGTH "${properties}" ${p} value)
+        math(EXPR label_last "${label_count} - 1")
+        foreach(l RANGE ${label_last})
+          string(JSON label GET "${properties}" ${p} value ${l})
+          list(APPEND labels ${label})
+        endforeach()
+      endif()
+    endforeach()
+  endif()
+  set(kind_found FALSE)
+  foreach(label IN LISTS labels)
+    if(label IN_LIST kinds)
+      set(kind_found TRUE)
+    endif()
+  endforeach()
+  if(NOT kind_found)
+    string(REPLACE ";" ", " shown "${labels}")
+    if(shown STREQUAL "")
+      set(shown "none")
+    endif()
+    list(APPEND unlabelled "  ${name} (labels: ${shown})")
+  endif()
+endforeach()
+
+if(unlabelled)
+  string(REPLACE ";" "\n" unlabelled "${unlabelled}")
+  string(REPLACE ";" ", " kinds_shown "${kinds}")
+  message(FATAL_ERROR "These tests carry none of the labels ${kinds_shown}; give each one "
+                      "with set_tests_properties(NAME PROPERTIES LABELS ...) where it is added:\n"
+                      "${unlabelled}")
+endif()
+message(STATUS "all ${count} tests of ${BUILD_DIR} are labelled")
