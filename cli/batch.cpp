@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "base/ordered_jobs.h"
-#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/platform_conventions.h"
 
 namespace kestrum::cli {
 
@@ -21,17 +22,17 @@ namespace {
 constexpr std::size_t kAheadPerThread = 4;
 
 // Keeps an input's messages until the batch reaches it.
-class HeldReporter : public Reporter {
+class HeldReporter : public CliReporter {
  public:
-  void Report(MessageKind kind, const std::string& text) override {
-    held_.emplace_back(kind, text);
+  void Say(Severity severity, const std::string& text) override {
+    held_.emplace_back(severity, text);
   }
-  void PassOn(Reporter& to) const {
-    for (const auto& [kind, text] : held_) to.Report(kind, text);
+  void PassOn(CliReporter& to) const {
+    for (const auto& [severity, text] : held_) to.Say(severity, text);
   }
 
  private:
-  std::vector<std::pair<MessageKind, std::string>> held_;
+  std::vector<std::pair<Severity, std::string>> held_;
 };
 
 // What one input came to.
@@ -60,17 +61,16 @@ std::string OutputInDir(const std::string& dir, const std::string& input) {
 }
 
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
-                FileSystem& files, Reporter& reporter, const BatchStep& one) {
+                FileSystem& files, CliReporter& reporter, const BatchStep& one) {
   if (!files.IsFolder(dir)) {
-    reporter.Report(MessageKind::kFileError,
-                    "error: --out-dir " + files.AbsolutePath(dir) + " is not a folder.");
-    return kExitError;
+    return reporter.Error("--out-dir " + files.AbsolutePath(dir) + " is not a folder.");
   }
   std::vector<Outcome> outcomes(inputs.size());
-  std::map<std::string, std::string> writtenFrom;  // output -> the input it came from
+  // The output's key (a name that ignores case where the files do) -> the input it came from.
+  std::map<std::string, std::string> writtenFrom;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const std::string out = OutputInDir(dir, inputs[i]);
-    const auto [taken, fresh] = writtenFrom.emplace(out, inputs[i]);
+    const auto [taken, fresh] = writtenFrom.emplace(OutputNameKey(out), inputs[i]);
     if (fresh)
       outcomes[i].out = out;
     else
@@ -91,12 +91,10 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
   auto done = [&](std::size_t i) {
     Outcome& outcome = outcomes[i];
     if (outcome.out.empty()) {
-      reporter.Report(MessageKind::kNotice,
-                      "error: " + files.AbsolutePath(inputs[i]) + ": its output " +
-                          files.AbsolutePath(OutputInDir(dir, inputs[i])) + " comes from " +
-                          files.AbsolutePath(outcome.takenBy) +
-                          " already; nothing written for it.");
-      worst = WorseExit(worst, kExitError);
+      worst = WorseExit(worst, reporter.Error(files.AbsolutePath(inputs[i]) + ": its output " +
+                                              files.AbsolutePath(OutputInDir(dir, inputs[i])) +
+                                              " comes from " + files.AbsolutePath(outcome.takenBy) +
+                                              " already; nothing written for it."));
       return true;
     }
     outcome.messages.PassOn(reporter);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/reporter.h"
+#include "cli/stderr_reporter.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -21,13 +21,13 @@ std::string OutputInDir(const std::string& dir, const std::string& input);
 
 // One input into its output, reporting to reporter; its exit status.
 using BatchStep =
-    std::function<int(const std::string& in, const std::string& out, Reporter& reporter)>;
+    std::function<int(const std::string& in, const std::string& out, CliReporter& reporter)>;
 
 // Runs one for every input on up to jobs threads (0: one per core) and
 // returns the worst exit status. An input whose output another input
 // already took is refused. Each input's messages reach reporter together, in
 // input order; one must be safe to run on several threads at once.
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
-                FileSystem& files, Reporter& reporter, const BatchStep& one);
+                FileSystem& files, CliReporter& reporter, const BatchStep& one);
 
 }  // namespace kestrum::cli

@@ -17,6 +17,13 @@ class PlainFormatter : public CLI::Formatter {
   }
 };
 
+std::string UsageLine(const CLI::App& parser, const std::string& path) {
+  const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(parser.get_formatter());
+  std::string usage = formatter ? formatter->make_usage(&parser, path) : "";
+  while (!usage.empty() && usage.back() == '\n') usage.pop_back();
+  return usage;
+}
+
 std::vector<const CLI::App*> Commands(const CLI::App& app) {
   return app.get_subcommands([](const CLI::App* c) { return !c->get_name().empty(); });
 }
@@ -44,62 +51,23 @@ std::string UnknownCommandText(const CLI::App& app, const std::string& name) {
          ". Run 'kestrum-cli help COMMAND' for one of them.";
 }
 
-void AddHelpArguments(CLI::App* command, HelpRequest* help) {
-  command->add_option("COMMAND", help->topic, "the command to explain");
-  command->footer("Example:\n  kestrum-cli help image\nExit status: 0 shown; 64 no such command.");
-}
-
-int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, Reporter& reporter) {
-  if (help.topic.empty()) {
-    // Not app.help(): with "help" parsed, that would show the help command's own.
-    out << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
-    return 0;
+std::string OptionError(const CLI::App& parser, const std::string& path,
+                        const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return "";
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    // A short option may carry its value ("-j2") or more short flags.
+    const bool shortOption = arg[1] != '-';
+    const std::size_t equals = shortOption ? std::string::npos : arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const CLI::Option* option = parser.get_option_no_throw(shortOption ? arg.substr(0, 2) : name);
+    if (shortOption && option && arg.size() > 2) continue;
+    if (!option) return "unrecognized option '" + name + "'\n" + UsageLine(parser, path);
+    if (equals + 1 == arg.size()) return name + " is given an empty value with '='";
+    if (option->get_type_size() != 0 && equals == std::string::npos) ++i;  // its value
   }
-  for (const CLI::App* command : Commands(app))
-    if (command->get_name() == help.topic) {
-      out << command->help(app.get_name());
-      return 0;
-    }
-  reporter.Report(MessageKind::kNotice, "error: " + UnknownCommandText(app, help.topic));
-  return kExitUsage;
-}
-
-void AddInputs(CLI::App* command, Inputs* inputs, const std::string& name, const std::string& what,
-               const std::string& outWhat) {
-  command
-      ->add_option(name, inputs->files,
-                   what + ", then OUT: " + outWhat +
-                       " (- writes it to standard output); with --out-dir, one or more of them "
-                       "and no OUT")
-      ->required();
-  command
-      ->add_option("--out-dir", inputs->outDir,
-                   "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
-                   "without its extension; a failed input is reported and the rest go on")
-      ->type_name("DIR");
-  command
-      ->add_option("-j,--jobs", inputs->jobs,
-                   "with --out-dir, convert N inputs at once (default: one per core); the "
-                   "messages and the exit status are those of one input at a time, in input order")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber.description(""));
-}
-
-bool SplitInputs(Inputs* inputs, std::string* error) {
-  const std::vector<std::string>& files = inputs->files;
-  if (!inputs->outDir.empty()) {
-    inputs->inputs = files;
-    return true;
-  }
-  if (files.size() != 2) {
-    *error = files.size() < 2
-                 ? "OUT is missing (or use --out-dir DIR)"
-                 : std::to_string(files.size()) + " files given: several inputs need --out-dir DIR";
-    return false;
-  }
-  inputs->inputs = {files[0]};
-  inputs->out = files[1];
-  return true;
+  return "";
 }
 
 std::string UsageErrorText(const std::string& what, const std::string& command) {
@@ -107,12 +75,22 @@ std::string UsageErrorText(const std::string& what, const std::string& command) 
          "' for the usage.";
 }
 
-bool RefuseBinaryToTerminal(const std::string& out, Reporter& reporter) {
-  if (out != kStdoutArg || !StdoutIsTerminal()) return false;
-  reporter.Report(MessageKind::kNotice,
-                  "error: standard output is a terminal; redirect it to a file or a pipe, or "
-                  "name an output file instead of -. Nothing was written.");
-  return true;
+void AddFileOption(CLI::App& command, const char* name, std::optional<std::string>* value,
+                   const std::string& what) {
+  command
+      .add_option_function<std::string>(
+          name, [value](const std::string& path) { *value = path; }, what)
+      ->type_name("FILE");
+}
+
+bool PrintText(const std::string& text, CliReporter& reporter) {
+  const std::string lines = WithNativeLineEnds(text);
+  const FileResult written =
+      PlatformFileSystem(PathNames::kUtf8)
+          .WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
+  if (written) return true;
+  reporter.Error(written.Text());
+  return false;
 }
 
 }  // namespace kestrum::cli

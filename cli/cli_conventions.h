@@ -1,22 +1,16 @@
 // What every kestrum-cli command shares on its command line: help without
-// type labels, "help COMMAND", unknown commands named, usage errors told
-// apart by their exit status, inputs given singly or many with --out-dir, and
-// no binary output to a terminal. Only cli_app*.cpp and cli_conventions.cpp
-// see CLI11.
+// type labels, unknown commands named, usage errors pointing at the help,
+// options whose presence counts, and text on standard output checked.
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "generation/reporter.h"
+#include "cli/stderr_reporter.h"
 
 namespace kestrum::cli {
-
-// A usage error (unknown command or option, missing or extra argument): the
-// command read and wrote nothing.
-constexpr int kExitUsage = 64;
 
 // Help that names arguments as the synopsis does, with no CLI11 type labels.
 // Set before any subcommand is added: subcommands take their parent's.
@@ -27,32 +21,24 @@ std::string UnknownCommand(const CLI::App& app, int argc, char** argv);
 // "unknown command 'NAME'" with the list of commands.
 std::string UnknownCommandText(const CLI::App& app, const std::string& name);
 
-// "kestrum-cli help [COMMAND]": the argument, added to the help command.
-struct HelpRequest {
-  std::string topic;
-};
-void AddHelpArguments(CLI::App* command, HelpRequest* help);
-// Prints the help asked for; an unknown topic is a usage error.
-int RunHelp(const CLI::App& app, const HelpRequest& help, std::ostream& out, Reporter& reporter);
+// What is wrong with the options among args, or empty: an option that is
+// none of parser's, which CLI11 would report as something else ("OUT is
+// required"), named with the command's usage line (path: "kestrum-cli
+// table0"); or "--name=" with no value, where CLI11 would take the next
+// argument for it. args are those after the command's name; "--" ends the
+// options, and an option's value is never taken for one.
+std::string OptionError(const CLI::App& parser, const std::string& path,
+                        const std::vector<std::string>& args);
 
-// INPUT OUT, or with --out-dir DIR one or more INPUTs and no OUT.
-struct Inputs {
-  std::vector<std::string> files;  // as given: the inputs, then OUT without --out-dir
-  std::string outDir;
-  unsigned jobs = 0;                // with --out-dir, inputs converted at once; 0: one per core
-  std::vector<std::string> inputs;  // after SplitInputs
-  std::string out;
-};
-void AddInputs(CLI::App* command, Inputs* inputs, const std::string& name, const std::string& what,
-               const std::string& outWhat);
-// Checks the count and fills inputs and out; false with the usage error's text.
-bool SplitInputs(Inputs* inputs, std::string* error);
-
-// A usage error's text after "kestrum-cli: ", pointing at the command's help.
+// A usage error's text, pointing at the command's help.
 std::string UsageErrorText(const std::string& what, const std::string& command);
 
-// True (and a refusal reported) when out is "-" and standard output is a
-// terminal: a binary file there is garbage and can upset the terminal.
-bool RefuseBinaryToTerminal(const std::string& out, Reporter& reporter);
+// An option FILE whose presence matters even when its value is empty.
+void AddFileOption(CLI::App& command, const char* name, std::optional<std::string>* value,
+                   const std::string& what);
+
+// Writes text (help, a description) to standard output with the platform's
+// line ends; false with a report when it fails.
+bool PrintText(const std::string& text, CliReporter& reporter);
 
 }  // namespace kestrum::cli

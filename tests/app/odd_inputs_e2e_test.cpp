@@ -30,6 +30,25 @@ std::string Filler(std::size_t length) {
   return text;
 }
 
+// Text as a person types it: words, and a line break (CR LF, as Enter gives
+// in the box) after every 64 characters, cut to `length` bytes. Wine's
+// multi-line edit wraps a paragraph by measuring the rest of it again for
+// each line it breaks off, so its time grows with the square of the longest
+// paragraph: 70,000 bytes as one paragraph took Wine 17 s to lay out before
+// the dialog could show (8.6 s with spaces but no line breaks; 0.4 s in short
+// lines, as fast as 513 bytes), and over 120 s on two busy cores. Kestrum's
+// own start is the same for every shape, so short lines keep the long case
+// about the program, not about Wine's wrapping.
+std::string Lines(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < length; ++i) {
+    text.push_back(i % 8 == 7 ? ' ' : static_cast<char>('a' + i % 26));
+    if (i % 64 == 63) text += "\r\n";
+  }
+  text.resize(length);
+  return text;
+}
+
 struct HelpTextCase {
   const char* name;
   std::string text;
@@ -58,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StoredHelpText,
                                            HelpTextCase{"Bytes511", Filler(511)},
                                            HelpTextCase{"Bytes512", Filler(512)},
                                            HelpTextCase{"Bytes513", Filler(513)},
-                                           HelpTextCase{"Bytes70000", Filler(70000)},
+                                           HelpTextCase{"Bytes70000", Lines(70000)},
                                            HelpTextCase{"HighBytes", HighBytes()}),
                          [](const auto& info) { return std::string(info.param.name); });
 

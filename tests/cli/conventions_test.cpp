@@ -64,6 +64,26 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
   EXPECT_EQ(top.outText(), Cli({"--help"}).outText());
 }
 
+// Windows' own commands show their help for "/?"; elsewhere it is a name.
+TEST_F(ConventionsTest, SlashQuestionMarkIsHelpOnWindows) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/?"}, {"image", "/?"}, {"table0", "/?", "x.bin"}}) {
+    SCOPED_TRACE(args.size());
+    const test::ProcessResult run = Cli(args);
+#ifdef _WIN32
+    std::vector<std::string> asked = args;
+    for (std::string& arg : asked)
+      if (arg == "/?") arg = "--help";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.outText(), Cli(asked).outText());
+    EXPECT_NE(run.outText().find("Usage: kestrum-cli"), std::string::npos);
+    EXPECT_FALSE(test::FileExists(File("x.bin")));
+#else
+    EXPECT_NE(run.status, 0);
+#endif
+  }
+}
+
 TEST_F(ConventionsTest, UnknownCommandIsNamedWithTheList) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"frobnicate", "x", "y"}, {"help", "frobnicate"}}) {
@@ -93,6 +113,10 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
       {"image", "--out-dir", File("dir")},
       {"bmp", in, out, "third"},
       {"bmp", "--out-dir"},
+      // An empty folder name (an unset shell variable) is no folder, and never
+      // means "no --out-dir": out would be taken for OUT and replaced.
+      {"image", "--out-dir", "", in, out},
+      {"bmp", "--out-dir=", in, out},
       {"preview", in},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -107,6 +131,49 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
     EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
     EXPECT_TRUE(std::filesystem::is_empty(File("dir")));
   }
+}
+
+// An option the command does not have is named as such, with the command's
+// usage line, wherever it stands and whatever else is missing.
+TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
+  const std::string out = File("out.bin");
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;
+    std::string usage;
+  };
+  const Case cases[] = {
+      {{"-x"}, "-x", "Usage: kestrum-cli [OPTIONS]"},
+      {{"table0", "-x"}, "-x", "Usage: kestrum-cli table0 [OPTIONS] OUT"},
+      {{"info", "--version"}, "--version", "Usage: kestrum-cli info [OPTIONS] FILE"},
+      {{"table0", "--bogus", out}, "--bogus", "Usage: kestrum-cli table0 [OPTIONS] OUT"},
+      {{"table1", out, "--help0", "h.txt", "--bogus=1"},
+       "--bogus",
+       "Usage: kestrum-cli table1 [OPTIONS] OUT"},
+      {{"bmp", "--strict", "--out-dir", ".", "-q", "a.bmp"},
+       "-q",
+       "Usage: kestrum-cli bmp [OPTIONS] BITMAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.option);
+    test::WriteFileBytes(out, kSentinel);
+    const test::ProcessResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 64);
+    const std::string& err = run.err;
+    EXPECT_NE(err.find("kestrum-cli: error: unrecognized option '" + c.option + "'\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("kestrum-cli: " + c.usage), std::string::npos) << err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
+  }
+  // An option's value that starts with a dash is its value, and after "--"
+  // nothing is an option.
+  EXPECT_EQ(Cli({"table1", out, "--help0", "-x"}).status, 1);  // no file -x
+  EXPECT_EQ(Cli({"table0", "--", "-x"}).status, 0);
+  // A short option's value may follow it at once.
+  EXPECT_EQ(Cli({"bmp", "-j1", "--out-dir", ".", "nowhere.bmp"}).status, 1);
+  EXPECT_EQ(test::ReadFileBytes(File("-x")).size(), 4096u);
 }
 
 #ifndef _WIN32

@@ -48,8 +48,8 @@ class ImageTest : public ::testing::Test {
     return File(name);
   }
 
-  // Whether this build of kestrum-cli reads PNG (the Windows build reads
-  // only bitmaps until its system decoders are in).
+  // Whether this build of kestrum-cli reads PNG (libpng natively, the
+  // system's imaging component on Windows).
   static bool ReadsPng() { return PlatformDecoder(PictureFormat::kPng) != nullptr; }
 
   // The native build finds ImageMagick; under Wine its fixtures are not made.
@@ -321,6 +321,8 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
   const std::string good = Put("good.bmp", test::MakeBitmapFile());
   const std::string warned = Put("warned.bmp", test::MakeBitmapFile(eightBit));
   const std::string twin = Put("other/good.bmp", test::MakeBitmapFile());
+  std::filesystem::create_directory(File("third"));
+  const std::string shouted = Put("third/GOOD.bmp", test::MakeBitmapFile());
   struct Case {
     std::vector<std::string> inputs;
     int status;
@@ -331,6 +333,12 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
       {{good, warned}, 2, {"good", "warned"}},
       {{warned, File("absent.bmp"), good}, 1, {"warned", "good"}},
       {{good, twin}, 1, {"good"}},
+#ifdef _WIN32
+      // Names that differ only in case are one file there.
+      {{good, shouted}, 1, {"good"}},
+#else
+      {{good, shouted}, 0, {"good", "GOOD"}},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs.size());

@@ -1,0 +1,79 @@
+// The table is made in memory, from --onto's bytes or a fresh image, and
+// written only when every input has been read, so a refusal leaves OUT as it
+// was.
+#include "cli/commands/table.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "cli/cli_conventions.h"
+#include "cli/input_length.h"
+#include "cli/same_file.h"
+#include "generation/generation_state.h"
+#include "generation/tables.h"
+#include "io/file_system.h"
+
+namespace kestrum::cli {
+
+namespace {
+
+bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
+                  std::string* error) {
+  if (!path) return true;  // no file: the empty text
+  // A text longer than a help block is legal; only its first 512 bytes reach the file.
+  Input input;
+  if (const FileResult read = files.ReadInput(*path, kHelpBlockSize, &input); !read) {
+    *error = read.Text();
+    return false;
+  }
+  text->assign(input.bytes.begin(), input.bytes.end());
+  return true;
+}
+
+}  // namespace
+
+void DefineOnto(CLI::App& command, TableOptions* options) {
+  AddFileOption(command, "--onto", &options->onto,
+                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
+                "it may be OUT itself; - reads it from standard input");
+}
+
+int RunTable(const TableOptions& options, const std::string& out, CommandContext& context) {
+  FileSystem& files = context.files;
+  CliReporter& reporter = context.reporter;
+  std::string error;
+  const std::optional<std::string>* inputs[] = {&options.onto, &options.help0, &options.help1};
+  if (std::count_if(std::begin(inputs), std::end(inputs),
+                    [](auto* in) { return *in && **in == kStdStreamArg; }) > 1)
+    return reporter.Error("standard input can be read only once: give - for one input at most.");
+  if ((options.help0 && IsOut(files, *options.help0, "--help0", out, &error)) ||
+      (options.help1 && IsOut(files, *options.help1, "--help1", out, &error)))
+    return reporter.Error(error);
+
+  GenerationState state;
+  state.m_TableImage.fill(kFreshImageByte);
+  if (options.onto) {
+    Input onto;
+    if (const FileResult read = files.ReadInput(*options.onto, kTableImageSize, &onto); !read)
+      return reporter.Error(read.Text());
+    if (onto.longer || onto.bytes.size() != kTableImageSize)
+      return reporter.Error(LengthOf(onto, kTableImageSize) +
+                            "; --onto takes a table file of 4096 bytes.");
+    std::copy(onto.bytes.begin(), onto.bytes.end(), state.m_TableImage.begin());
+  }
+  if (!ReadHelpText(files, options.help0, &state.m_Help0Text, &error) ||
+      !ReadHelpText(files, options.help1, &state.m_Help1Text, &error))
+    return reporter.Error(error);
+
+  if (options.kind == 0)
+    MakeTable0(state.m_TableImage);
+  else
+    MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
+  if (const FileResult written =
+          files.WriteWholeFile(out, state.m_TableImage.data(), state.m_TableImage.size());
+      !written)
+    return reporter.Error(written.Text());
+  return kExitSuccess;
+}
+
+}  // namespace kestrum::cli

@@ -1,0 +1,67 @@
+// The outputs of a writing command; see the header.
+#include "cli/outputs.h"
+
+#include "cli/batch.h"
+#include "cli/input_length.h"
+#include "io/file_system.h"
+#include "io/standard_streams.h"
+
+namespace kestrum::cli {
+
+void Outputs::DefineOut(CLI::App& command, const std::string& what) {
+  command.add_option("OUT", out_, what + "; - writes it to standard output")->required();
+}
+
+void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std::string& what,
+                           const std::string& outWhat) {
+  batch_ = true;
+  command
+      .add_option(name, files_,
+                  what + ", then OUT: " + outWhat +
+                      " (- writes it to standard output); with --out-dir, one or more of them "
+                      "and no OUT")
+      ->required();
+  // Kept when empty: an empty folder name is refused, never taken as no --out-dir.
+  command
+      .add_option_function<std::string>(
+          "--out-dir", [this](const std::string& dir) { outDir_ = dir; },
+          "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
+          "without its extension; a failed input is reported and the rest go on")
+      ->type_name("DIR");
+  command
+      .add_option("-j,--jobs", jobs_,
+                  "with --out-dir, convert N inputs at once (default: one per core); the "
+                  "messages and the exit status are those of one input at a time, in input order")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber.description(""));
+}
+
+std::string Outputs::UsageError() const {
+  if (!batch_) return "";
+  if (outDir_) return outDir_->empty() ? "--out-dir needs a folder; it was given as empty" : "";
+  if (files_.size() == 2) return "";
+  return files_.size() < 2
+             ? "OUT is missing (or use --out-dir DIR)"
+             : std::to_string(files_.size()) + " files given: several inputs need --out-dir DIR";
+}
+
+std::string Outputs::out() const {
+  if (!batch_) return out_;
+  return !outDir_ && files_.size() == 2 ? files_[1] : "";
+}
+
+int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const {
+  if (!batch_) return one("", out_, reporter);
+  if (!outDir_) return one(files_[0], files_[1], reporter);
+  return RunEachInto(*outDir_, files_, jobs_, files, reporter, one);
+}
+
+bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {
+  if (out != kStdoutArg || !StdoutIsTerminal()) return false;
+  reporter.Error(
+      "standard output is a terminal; redirect it to a file or a pipe, or name an output file "
+      "instead of -. Nothing was written.");
+  return true;
+}
+
+}  // namespace kestrum::cli
