@@ -7,6 +7,11 @@
 //   StagedReplacement stage(files, inputs.size());
 //   for each i (from any thread, each i once):  stage.Stage(i, out[i], data, size)
 //   std::vector<FileResult> results = stage.Commit();  // results[i] for out[i]
+//
+// Until Commit each staged file holds two open files (the new content, and
+// the old file held against other writers), so a stage of more outputs than
+// the process may open at once fails the rest with "too many open files":
+// stage such batches in parts.
 #pragma once
 
 #include <cstddef>
