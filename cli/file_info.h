@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_io.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "base/little_endian.h"
 #include "base/byte_escape.h"
+#include "base/little_endian.h"
 #include "cli/file_info.h"
 #include "generation/tables.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bitmap/planar_image.h"
-#include "cli/file_io.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

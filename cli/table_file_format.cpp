@@ -129,11 +129,12 @@ Bytes TableFileFormat::Encode(const std::uint8_t* data, std::size_t size, const 
   return Bytes(text.begin(), text.end());
 }
 
-bool TableFileFormat::Write(FileSystem& files, const std::string& out, const std::uint8_t* data,
-                            std::size_t size, const std::string& kind, std::string* error) const {
-  if (format_ == TableFormat::kBinary) return WriteWholeFile(files, out, data, size, error);
+FileResult TableFileFormat::Write(FileSystem& files, const std::string& out,
+                                  const std::uint8_t* data, std::size_t size,
+                                  const std::string& kind) const {
+  if (format_ == TableFormat::kBinary) return files.WriteWholeFile(out, data, size);
   const Bytes file = Encode(data, size, kind, out);
-  return WriteWholeFile(files, out, file.data(), file.size(), error);
+  return files.WriteWholeFile(out, file.data(), file.size());
 }
 
 std::string TableFileFormat::BinaryOut(const std::string& out) const {

@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/file_io.h"
 #include "formats/table_format.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -30,8 +29,8 @@ class TableFileFormat {
   // raw bytes, else the format's own.
   const char* BatchExtension() const;
   // Encodes the table and makes it the whole content of out, as WriteWholeFile.
-  bool Write(FileSystem& files, const std::string& out, const std::uint8_t* data, std::size_t size,
-             const std::string& kind, std::string* error) const;
+  FileResult Write(FileSystem& files, const std::string& out, const std::uint8_t* data,
+                   std::size_t size, const std::string& kind) const;
   // out when the file written there is binary (bin), else empty: the text
   // formats may go to a terminal.
   std::string BinaryOut(const std::string& out) const;

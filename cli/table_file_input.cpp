@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "bitmap/planar_image.h"
 #include "base/byte_escape.h"
+#include "bitmap/planar_image.h"
 #include "cli/file_info.h"
 #include "cli/printable.h"
 #include "formats/detect.h"
@@ -14,7 +14,10 @@ namespace kestrum::cli {
 
 TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* input,
                          formats::Decoded* decoded, std::string* error) {
-  if (!ReadInput(files, path, formats::kMaxTableFileText, input, error)) return TableInput::kFailed;
+  if (const FileResult read = files.ReadInput(path, formats::kMaxTableFileText, input); !read) {
+    *error = read.Text();
+    return TableInput::kFailed;
+  }
   if (input->longer) return TableInput::kNotATable;
   formats::DecodeError why;
   formats::TableFormat format{};

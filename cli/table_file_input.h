@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_io.h"
 #include "formats/table_format.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

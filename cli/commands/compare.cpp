@@ -8,11 +8,12 @@
 #include "cli/bmp_preview.h"
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "cli/table_compare.h"
 #include "cli/table_file_input.h"
 #include "generation/table_layout.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -117,10 +118,11 @@ int CompareCommand::Run(CommandContext& context) {
     if (!planes) return Trouble(context, "Out of memory.");
     DifferencePicture(a.bytes, b.bytes, *planes);
     const Bytes file = PreviewFile(*planes, *picture_);
-    std::string error;
     if (file.empty()) return Trouble(context, "Out of memory.");
-    if (!WriteWholeFile(context.files, *picture_, file.data(), file.size(), &error))
-      return Trouble(context, error);
+    if (const FileResult written =
+            context.files.WriteWholeFile(*picture_, file.data(), file.size());
+        !written)
+      return Trouble(context, written.Text());
   }
   const std::string text = brief_
                                ? comparison.brief

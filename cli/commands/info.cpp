@@ -4,9 +4,10 @@
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
 #include "cli/file_info.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "cli/table_file_input.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

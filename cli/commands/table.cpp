@@ -7,11 +7,12 @@
 #include <iterator>
 
 #include "cli/cli_conventions.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/same_file.h"
 #include "cli/table_file_input.h"
 #include "generation/generation_state.h"
 #include "generation/tables.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -22,7 +23,10 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
   if (!path) return true;  // no file: the empty text
   // A text longer than a help block is legal; only its first 512 bytes reach the file.
   Input input;
-  if (!ReadInput(files, *path, kHelpBlockSize, &input, error)) return false;
+  if (const FileResult read = files.ReadInput(*path, kHelpBlockSize, &input); !read) {
+    *error = read.Text();
+    return false;
+  }
   text->assign(input.bytes.begin(), input.bytes.end());
   return true;
 }
@@ -81,9 +85,11 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
     MakeTable0(state.m_TableImage);
   else
     MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
-  if (!format.Write(files, out, state.m_TableImage.data(), state.m_TableImage.size(),
-                    options.kind == 0 ? "Table 0" : "Table 1", &error))
-    return reporter.Error(error);
+  if (const FileResult written =
+          format.Write(files, out, state.m_TableImage.data(), state.m_TableImage.size(),
+                       options.kind == 0 ? "Table 0" : "Table 1");
+      !written)
+    return reporter.Error(written.Text());
   return kExitSuccess;
 }
 

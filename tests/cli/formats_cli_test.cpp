@@ -12,7 +12,7 @@
 #include "formats/detect.h"
 #include "formats/intel_hex.h"
 #include "formats/srec.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "kestrum_version.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
