@@ -45,6 +45,7 @@ else()
             -P ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMAND ${KESTRUM_HELP2MAN} --no-info --section=1 --include=${commands}
             --name=${CPACK_PACKAGE_DESCRIPTION_SUMMARY} --output=${man} $<TARGET_FILE:kestrum-cli>
+    COMMAND ${CMAKE_COMMAND} -DMAN=${man} -P ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMAND gzip -9nf ${man}
     DEPENDS kestrum-cli ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMENT "Writing the man page kestrum-cli.1 from kestrum-cli --help"
