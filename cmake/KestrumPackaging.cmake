@@ -32,6 +32,8 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${docdir})
   install(FILES ${PROJECT_SOURCE_DIR}/cli/kestrum-cli.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/_kestrum-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
   # The man page from the program's own --help and --version, at build time.
   find_program(KESTRUM_HELP2MAN help2man REQUIRED)
