@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "kestrum_version.h"
@@ -75,6 +76,12 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
 // Off a terminal help reads at 80 columns; option names read "-h, --help";
 // a usage line shows OUT; the top-level help lists every exit status.
 TEST_F(ConventionsTest, HelpIsLaidOutForItsReader) {
+  // COLUMNS would set another width (the man page's build sets it).
+#ifdef _WIN32
+  _putenv_s("COLUMNS", "");
+#else
+  ::unsetenv("COLUMNS");
+#endif
   std::vector<std::string> commands(std::begin(kCommands), std::end(kCommands));
   commands.push_back("");
   for (const std::string& command : commands) {
