@@ -2,7 +2,8 @@
 # Seeds for picture_decode_fuzz: small pictures of every kind the decoder
 # takes, made with ImageMagick (PNG plain, palette, 16-bit, interlaced; JPEG
 # baseline and progressive; GIF, one frame and two; BMP 1, 8, 24 and 32 bits, RLE8
-# and the OS/2 header; TGA plain and RLE), and a dictionary of their markers.
+# and the OS/2 header; TGA plain and RLE; EXIF orientations), and a
+# dictionary of their markers.
 #   fuzz/make_picture_seeds.sh SEEDS_DIR DICT_FILE
 set -euo pipefail
 out=$1 dict=$2
@@ -23,6 +24,9 @@ make deep.png -depth 16
 make interlaced.png -interlace PNG
 make baseline.jpg -quality 80
 make progressive.jpg -interlace JPEG -quality 60
+make turned.jpg -orient RightTop -quality 70
+make cmyk.jpg -colorspace CMYK -quality 70
+make deep-turned.png -depth 16 -orient LeftBottom
 make one.gif -colors 16
 "$convert" -delay 10 "$out/one.gif" "$out/rgba.png" -colors 8 "$out/two.gif"
 make mono.bmp -monochrome
@@ -30,6 +34,8 @@ make BMP3:eight.bmp -type Palette
 make BMP3:true.bmp -type TrueColor
 make bitfields.bmp "${alpha[@]}"
 make BMP2:os2.bmp
+make BMP3:four.bmp -colors 12 -type Palette
+make BMP3:rle4.bmp -colors 12 -type Palette -compress RLE
 make BMP3:rle8.bmp -type Palette -compress RLE
 make plain.tga
 make rle.tga -compress RLE
@@ -46,6 +52,12 @@ sof2="\xff\xc2"
 dht="\xff\xc4"
 dqt="\xff\xdb"
 sos="\xff\xda"
+app1="\xff\xe1"
+exif="Exif\x00\x00"
+exif_png="eXIf"
+tiff_mm="MM\x00\x2a"
+tiff_ii="II\x2a\x00"
+orientation="\x01\x12\x00\x03"
 gif="GIF89a"
 bm="BM"
 DICT

@@ -84,6 +84,33 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
+// The number of scans (start-of-scan markers) in the file, counted on its
+// bytes before anything is decoded: the entropy-coded data after each one
+// run to the next marker that is neither a stuffed zero nor a restart.
+long long CountScans(const std::uint8_t* data, std::size_t size) {
+  long long scans = 0;
+  std::size_t at = 2;
+  while (at + 1 < size) {
+    if (data[at] != 0xFF) return scans;  // not a marker: the decoder will say so
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // a fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0xD9) return scans;                                    // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (size - at < 2) return scans;
+    at += static_cast<std::size_t>(data[at] << 8 | data[at + 1]);
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (at + 1 < size &&
+           !(data[at] == 0xFF && data[at + 1] != 0 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7)))
+      ++at;
+  }
+  return scans;
+}
+
 int ScansAllowed(const jpeg_decompress_struct& cinfo, const PictureLimits& limits) {
   const unsigned long long pixels =
       static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
@@ -126,8 +153,13 @@ bool Run(Decompressor& d, const std::uint8_t* data, std::size_t size, const Deco
       return true;
     }
   }
-  d.progress.pub.progress_monitor = OnProgress;
   d.progress.maxScans = ScansAllowed(cinfo, request.limits);
+  if (cinfo.progressive_mode && CountScans(data, size) > d.progress.maxScans) {
+    *result = Damaged("more than " + std::to_string(d.progress.maxScans) + " progressive scans");
+    return true;
+  }
+  // The decoder counts them too, as it reads them.
+  d.progress.pub.progress_monitor = OnProgress;
   cinfo.progress = &d.progress.pub;
 
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -169,7 +201,8 @@ Decoded DecodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeReque
   std::vector<std::uint8_t> cmykRow;
   if (!Run(d, data, size, request, &result, &cmykRow)) {
     const int code = d.error.pub.msg_code;
-    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+    if (code == JERR_OUT_OF_MEMORY) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+    if (code == JERR_NO_BACKING_STORE)
       return Refusal(PictureError::kTooLarge,
                      "decoding it would take more than the " +
                          std::to_string(request.limits.maxDecoderMemory >> 20) +

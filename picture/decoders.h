@@ -21,4 +21,10 @@ Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeReques
 Decoded DecodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 
+// The system's Windows Imaging Component, in the Windows build
+// (decode_wic.cpp).
+Decoded DecodeWicPng(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+Decoded DecodeWicJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+Decoded DecodeWicGif(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+
 }  // namespace kestrum

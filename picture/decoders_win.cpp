@@ -1,12 +1,17 @@
-// The decoders of the Windows build: our own bitmap reader. PNG, JPEG and
-// GIF are to come from the system's imaging component; until then this
-// build refuses them, saying so. TGA is not read.
+// The decoders of the Windows build: the system's imaging component (WIC)
+// for PNG, JPEG and GIF, and our own bitmap reader. TGA is not read.
 #include "picture/decoders.h"
 
 namespace kestrum {
 
 Decoder PlatformDecoder(PictureFormat format) {
   switch (format) {
+    case PictureFormat::kPng:
+      return DecodeWicPng;
+    case PictureFormat::kJpeg:
+      return DecodeWicJpeg;
+    case PictureFormat::kGif:
+      return DecodeWicGif;
     case PictureFormat::kBitmap:
       return DecodeBitmap;
     default:
@@ -15,16 +20,9 @@ Decoder PlatformDecoder(PictureFormat format) {
 }
 
 std::string UnreadFormatText(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kPng:
-    case PictureFormat::kJpeg:
-    case PictureFormat::kGif:
-      return "this build of kestrum-cli reads only BMP pictures; convert it to BMP first";
-    case PictureFormat::kTga:
-      return "TGA pictures are not read; convert it to PNG or BMP first";
-    default:
-      return "not a PNG, JPEG, GIF or BMP picture";
-  }
+  if (format == PictureFormat::kTga)
+    return "TGA pictures are not read; convert it to PNG or BMP first";
+  return "not a PNG, JPEG, GIF or BMP picture";
 }
 
 }  // namespace kestrum

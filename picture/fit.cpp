@@ -1,4 +1,6 @@
-// Resampling with stb_image_resize in linear light of the stored values, with
+// Resampling with stb_image_resize's Catmull-Rom filter (the bicubic that
+// viewers and Pillow use; the default Mitchell filter blurs fine detail by
+// more than a level on average) in linear light of the stored values, with
 // edges clamped, so that a flat area stays exactly its colour. A large
 // picture is first averaged over whole blocks of pixels (an exact box
 // filter, in place) down to about twice the frame's resolution, so that the
@@ -64,13 +66,16 @@ DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request) {
 
 namespace {
 
-// Each block of k x k pixels into one, their mean rounded; the columns and
-// rows left over at the right and bottom edges are dropped. Output row y is
-// written only after rows y * k to y * k + k - 1 are read, and lies before
-// them, so the shrink can work in place.
-void BoxShrink(Picture& picture, int k) {
+// Each block of k x k pixels into one, their mean rounded. The columns and
+// rows left over are dropped half at each edge, so the picture's centre
+// stays where it was; *left and *top say where the blocks begin. Output row
+// y is written only after rows top + y * k to top + y * k + k - 1 are read,
+// and lies before them, so the shrink can work in place.
+void BoxShrink(Picture& picture, int k, int* left, int* top) {
   const int c = picture.channels;
   const int outW = picture.width / k, outH = picture.height / k;
+  *left = picture.width % k / 2;
+  *top = picture.height % k / 2;
   const std::size_t inStride = static_cast<std::size_t>(picture.width) * c;
   const std::size_t outStride = static_cast<std::size_t>(outW) * c;
   std::vector<std::uint32_t> sums(outStride);
@@ -79,7 +84,10 @@ void BoxShrink(Picture& picture, int k) {
   for (int y = 0; y < outH; ++y) {
     std::fill(sums.begin(), sums.end(), 0);
     for (int dy = 0; dy < k; ++dy) {
-      const std::uint8_t* row = pixels + (static_cast<std::size_t>(y) * k + dy) * inStride;
+      const std::uint8_t* row =
+          pixels +
+          (static_cast<std::size_t>(*top) + static_cast<std::size_t>(y) * k + dy) * inStride +
+          static_cast<std::size_t>(*left) * c;
       for (int x = 0; x < outW; ++x) {
         const std::uint8_t* p = row + static_cast<std::size_t>(x) * k * c;
         std::uint32_t* s = &sums[static_cast<std::size_t>(x) * c];
@@ -108,13 +116,25 @@ bool FitPicture(Picture& picture, PictureFit fit, Rgb background, Picture* fitte
   }
   const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
   const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
-  const FitPlacement place = PlaceForFit(fullWidth, fullHeight, fit);
+  FitPlacement place = PlaceForFit(fullWidth, fullHeight, fit);
   // The part of the picture shown, in its pixels, against twice the frame's.
   const double shownWidth = (place.s1 - place.s0) * picture.width;
   const double shownHeight = (place.t1 - place.t0) * picture.height;
   const int k = static_cast<int>(
       std::min(shownWidth / (2.0 * place.width), shownHeight / (2.0 * place.height)));
-  if (k >= 2) BoxShrink(picture, k);
+  if (k >= 2) {
+    // The part shown, in fractions of the blocks that are left.
+    const double width = picture.width, height = picture.height;
+    int left = 0, top = 0;
+    BoxShrink(picture, k, &left, &top);
+    auto within = [](double s) { return static_cast<float>(std::clamp(s, 0.0, 1.0)); };
+    const double blocksWidth = static_cast<double>(picture.width) * k;
+    const double blocksHeight = static_cast<double>(picture.height) * k;
+    place.s0 = within((place.s0 * width - left) / blocksWidth);
+    place.s1 = within((place.s1 * width - left) / blocksWidth);
+    place.t0 = within((place.t0 * height - top) / blocksHeight);
+    place.t1 = within((place.t1 * height - top) / blocksHeight);
+  }
   constexpr int kChannels = 3;
   constexpr int kStride = kBmpWidth * kChannels;
   fitted->pixels.resize(static_cast<std::size_t>(kStride) * kBmpHeight);
@@ -128,8 +148,8 @@ bool FitPicture(Picture& picture, PictureFit fit, Rgb background, Picture* fitte
   return stbir_resize_region(picture.pixels.data(), picture.width, picture.height,
                              picture.width * kChannels, target, place.width, place.height, kStride,
                              STBIR_TYPE_UINT8, kChannels, STBIR_ALPHA_CHANNEL_NONE, 0,
-                             STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
-                             STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR, nullptr, place.s0,
+                             STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
+                             STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr, place.s0,
                              place.t0, place.s1, place.t1) != 0;
 }
 

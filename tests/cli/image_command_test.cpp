@@ -48,8 +48,8 @@ class ImageTest : public ::testing::Test {
     return File(name);
   }
 
-  // Whether this build of kestrum-cli reads PNG (the Windows build reads
-  // only bitmaps until its system decoders are in).
+  // Whether this build of kestrum-cli reads PNG (libpng natively, the
+  // system's imaging component on Windows).
   static bool ReadsPng() { return PlatformDecoder(PictureFormat::kPng) != nullptr; }
 
   // The native build finds ImageMagick; under Wine its fixtures are not made.

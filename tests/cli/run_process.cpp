@@ -77,7 +77,8 @@ HANDLE InheritableOutput(const std::string& path) {
 }
 
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
-          const ProcessOptions& options, const std::string& outPath, const std::string& errPath) {
+          const ProcessOptions& options, const std::string& outPath, const std::string& errPath,
+          long long* /*peakKiB: not measured here*/) {
   std::string line = Quote(WindowsPath(exe));
   for (const std::string& arg : args) line += " " + Quote(arg);
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -120,7 +121,8 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 #else
 
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workDir,
-          const ProcessOptions& options, const std::string& outPath, const std::string& errPath) {
+          const ProcessOptions& options, const std::string& outPath, const std::string& errPath,
+          long long* peakKiB) {
   std::vector<std::string> words = {exe};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -172,8 +174,12 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
       std::chrono::steady_clock::now() + std::chrono::milliseconds(options.deadlineMs);
   int wstatus = 0;
   for (;;) {
-    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
+    rusage usage{};
+    const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
+    if (done == pid) {
+      *peakKiB = usage.ru_maxrss;
+      break;
+    }
     if (done < 0) return -1;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);  // this child only, by its id
@@ -213,7 +219,7 @@ ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>&
   const std::string outPath = ownOut ? tag + ".out" : options.stdoutPath;
   const std::string errPath = tag + ".err";
   ProcessResult result;
-  result.status = Spawn(exe, args, workDir, options, outPath, errPath);
+  result.status = Spawn(exe, args, workDir, options, outPath, errPath, &result.peakKiB);
   if (ownOut) result.out = ReadText(outPath);
   result.err = TextOf(ReadText(errPath));
   if (ownOut) std::remove(outPath.c_str());

@@ -8,9 +8,10 @@
 namespace kestrum::test {
 
 struct ProcessResult {
-  int status = -1;  // the exit status; -1 if the process could not be run or did not end
-  std::string out;  // what it wrote to standard output, byte for byte
-  std::string err;  // what it wrote to standard error, as text (see TextOf)
+  int status = -1;         // the exit status; -1 if the process could not be run or did not end
+  std::string out;         // what it wrote to standard output, byte for byte
+  std::string err;         // what it wrote to standard error, as text (see TextOf)
+  long long peakKiB = -1;  // POSIX: the most memory the child held resident, in KiB
   std::string outText() const;  // standard output as text
 };
 

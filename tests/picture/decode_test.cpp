@@ -31,8 +31,8 @@ Decoded Decode(const Bytes& file, Rgb background = {}, const PictureLimits& limi
   return DecodePicture(file.data(), file.size(), background, request);
 }
 
-// Whether this build reads the format (the Windows build reads only bitmaps
-// until its system decoders are in).
+// Whether this build reads the format (libpng natively, the system's
+// imaging component on Windows).
 bool Reads(PictureFormat format) {
   return PlatformDecoder(format) != nullptr;
 }
@@ -134,7 +134,12 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
     EXPECT_EQ(decoded.error, c.error) << decoded.detail;
     EXPECT_FALSE(decoded.detail.empty());
   }
-  EXPECT_NE(Decode(jpeg).detail.find("Huffman table"), std::string::npos) << Decode(jpeg).detail;
+  // libjpeg names the table; on Windows the header is judged before the
+  // system's imaging component sees the file, and this one has no frame.
+  const std::string says = Decode(jpeg).detail;
+  EXPECT_TRUE(says.find("Huffman table") != std::string::npos ||
+              says.find("header is missing") != std::string::npos)
+      << says;
   EXPECT_EQ(Decode(png).error, PictureError::kNone);
 }
 

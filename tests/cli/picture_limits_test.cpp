@@ -1,0 +1,161 @@
+// kestrum-cli image against hostile and large pictures, run as a process
+// with its peak memory and its time measured: each bomb refused within
+// 2 s and 64 MiB, OUT left as it was, the file named; sound pictures at the
+// limit converted within 5 s and twice their decoded size. And what users
+// see: sizes as shown, standard input by that name, 16-bit PNGs as
+// ImageMagick reduces them. Linux only: the fixtures use libjpeg's encoder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "bitmap/planar_image.h"
+#include "tests/cli/run_process.h"
+#include "tests/picture/hostile_files.h"
+#include "tests/support/test_support.h"
+
+namespace kestrum {
+namespace {
+
+using test::Bytes;
+using test::ReadFileBytes;
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;  // memory not judged, and ten times the time
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const Bytes kSentinel = {'o', 'l', 'd', ' ', 'O', 'U', 'T', '\n'};
+
+std::uint8_t Pattern(int x, int y, int c) {
+  return static_cast<std::uint8_t>(c == 0 ? x : c == 1 ? y : (x ^ y));
+}
+
+class PictureLimitsTest : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  std::string Put(const std::string& name, const Bytes& bytes) {
+    test::WriteFileBytes(File(name), bytes);
+    return File(name);
+  }
+  // kestrum-cli, expected to hold at most mebibytes resident; and the seconds it took.
+  test::ProcessResult Cli(const std::vector<std::string>& args, long long mebibytes,
+                          double* seconds, const std::string& stdinPath = "") {
+    test::ProcessOptions options;
+    options.stdinPath = stdinPath;
+    const auto start = std::chrono::steady_clock::now();
+    test::ProcessResult run = test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), options);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(run.peakKiB, 0);
+    if (!kSanitized) {
+      EXPECT_LE(run.peakKiB, mebibytes << 10) << "KiB resident at the peak";
+    }
+    return run;
+  }
+  static double Bound(double seconds) { return kSanitized ? 10 * seconds : seconds; }
+  test::TempDir dir_;
+};
+
+TEST_F(PictureLimitsTest, BombsAreRefusedWithin2sAnd64MiB) {
+  Bytes bitmap(54, 0);  // 8192 x 8192 pixels claimed, none there
+  bitmap[0] = 'B', bitmap[1] = 'M', bitmap[10] = 54, bitmap[14] = 40, bitmap[26] = 1,
+  bitmap[28] = 24;
+  bitmap[19] = bitmap[23] = 0x20;  // 0x2000 = 8192
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"png-bomb.png", test::PngBomb(), "far longer than a picture of 1 x 1"},
+      {"empty-scans.jpg", test::ProgressiveBomb(false), "damaged"},
+      {"many-scans.jpg", test::ProgressiveBomb(true), "more than 16 progressive scans"},
+      {"claims.bmp", bitmap, "0 of 8192 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Put(c.name, c.file), out = Put("out.tbl", kSentinel);
+    double seconds = 0;
+    const test::ProcessResult run = Cli({"image", "--fit", "cover", in, out}, 64, &seconds);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(in + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_LT(seconds, Bound(2.0));
+  }
+}
+
+// 64 MiB of runs after a 1 x 1 bitmap is full: converted as a small file
+// is (its memory is the file's own, read whole, and little more).
+TEST_F(PictureLimitsTest, RunsPastAFullBitmapCostNothing) {
+  Bytes file(54 + 4, 0);
+  file[0] = 'B', file[1] = 'M', file[10] = 58, file[14] = 40, file[18] = 1, file[22] = 1;
+  file[26] = 1, file[28] = 8, file[30] = 1, file[46] = 1;  // RLE8, one colour
+  file[54] = 0x20, file[55] = 0x40, file[56] = 0x60;
+  const std::size_t runs = std::size_t{32} << 20;
+  file.reserve(file.size() + 2 * runs);
+  for (std::size_t i = 0; i < runs; ++i) file.insert(file.end(), {255, 0});
+  const std::string in = Put("runs.bmp", file);
+  double seconds = 0;
+  const test::ProcessResult run =
+      Cli({"image", "--fit", "stretch", in, File("out.tbl")}, 64 + 2 * 64, &seconds);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes table = ReadFileBytes(File("out.tbl"));
+  EXPECT_EQ(table[PlanarOffset(0, 0, kRedPlane)], 0x60);
+  EXPECT_LT(seconds, Bound(2.0));
+}
+
+// 8192 x 8192 (256 MiB decoded at four bytes a pixel): a JPEG and a PNG.
+TEST_F(PictureLimitsTest, PicturesAtTheLimitConvertWithin5sAndTwiceTheirSize) {
+  const int side = 8192;
+  const Bytes rgb = test::MakeRgb(side, side, Pattern);
+  for (const bool png : {false, true}) {
+    SCOPED_TRACE(png ? "PNG" : "JPEG");
+    const std::string in = png ? Put("large.png", test::MakePng(side, side, 8, 2, rgb))
+                               : Put("large.jpg", test::MakeJpeg(side, side, rgb, true));
+    double seconds = 0;
+    const test::ProcessResult run =
+        Cli({"image", "--fit", "cover", in, File("out.tbl")}, 512, &seconds);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(seconds, Bound(5.0));
+  }
+}
+
+TEST_F(PictureLimitsTest, MessagesGiveTheSizeAsShownAndNameStandardInput) {
+  const Bytes jpeg = test::MakeJpeg(40, 24, test::MakeRgb(40, 24, Pattern), false);
+  const std::string in = Put("turned.jpg", test::InsertAfterStart(jpeg, test::ExifSegment(6)));
+  double seconds = 0;
+  const test::ProcessResult shown = Cli({"image", in, File("out.tbl")}, 64, &seconds);
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_NE(shown.err.find("the picture is 24 x 40 pixels"), std::string::npos) << shown.err;
+  const test::ProcessResult kept =
+      Cli({"image", "--keep-orientation", in, File("out.tbl")}, 64, &seconds);
+  EXPECT_NE(kept.err.find("the picture is 40 x 24 pixels"), std::string::npos) << kept.err;
+  const std::string cut = Put("cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2));
+  const test::ProcessResult piped = Cli({"image", "-", File("out.tbl")}, 64, &seconds, cut);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.err.rfind("kestrum-cli: error: standard input: the picture is damaged", 0), 0u)
+      << piped.err;
+}
+
+// ImageMagick's 24-bit copy of a 16-bit PNG gives, through bmp, the table
+// that image gives of the PNG itself: both round v * 255 / 65535. (The copy
+// is written straight: this ImageMagick's -depth 8 truncates instead.)
+TEST_F(PictureLimitsTest, ASixteenBitPngGivesTheTableOfImageMagicksCopy) {
+  const std::string convert = KESTRUM_IMAGEMAGICK_CONVERT;
+  if (convert.empty()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
+  const std::vector<std::vector<std::string>> steps = {
+      {"-size", "320x256", "-depth", "16", "gradient:#102030-#F0E0D0", "-swirl", "90",
+       "PNG48:" + File("deep.png")},
+      {File("deep.png"), "-type", "TrueColor", "BMP3:" + File("copy.bmp")},
+  };
+  for (const auto& args : steps) ASSERT_EQ(test::RunProcess(convert, args, dir_.path()).status, 0);
+  double seconds = 0;
+  ASSERT_EQ(Cli({"image", File("deep.png"), File("image.tbl")}, 64, &seconds).status, 0);
+  ASSERT_EQ(Cli({"bmp", "--strict", File("copy.bmp"), File("bmp.tbl")}, 64, &seconds).status, 0);
+  EXPECT_TRUE(ReadFileBytes(File("image.tbl")) == ReadFileBytes(File("bmp.tbl")));
+}
+
+}  // namespace
+}  // namespace kestrum

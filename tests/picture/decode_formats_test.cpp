@@ -1,0 +1,312 @@
+// The PNG, JPEG and GIF decoders against files built in code: damaged files
+// refused (a flipped bit, a cut, a bad table behind a fill byte, a scan
+// naming an undefined table), sound files read whole (fill bytes, FF C4 in
+// a comment, CMYK and YCCK, 16-bit samples), bombs refused quickly, and
+// orientation applied as viewers apply it.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <chrono>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "picture/decode.h"
+#include "tests/picture/hostile_files.h"
+
+namespace kestrum {
+namespace {
+
+using test::Bytes;
+
+Decoded Decode(const Bytes& file, bool orient = true) {
+  DecodeRequest request;
+  request.orient = orient;
+  return DecodePicture(file.data(), file.size(), Rgb{0, 0, 0}, request);
+}
+
+std::uint8_t Pattern(int x, int y, int c) {
+  return static_cast<std::uint8_t>(c == 0 ? x * 4 : c == 1 ? y * 4 : (x * y) & 0xFF);
+}
+
+double SecondsFor(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A GIF through giflib's encoder: width x height of colour indexes (x + y) % 4.
+Bytes MakeGif(int width, int height, int transparent) {
+  Bytes out;
+  auto write = [](GifFileType* gif, const GifByteType* data, int length) {
+    auto* o = static_cast<Bytes*>(gif->UserData);
+    o->insert(o->end(), data, data + length);
+    return length;
+  };
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, write, &error);
+  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, width, height, 2, 0, map);
+  if (transparent >= 0) {
+    GraphicsControlBlock control{};
+    control.TransparentColor = transparent;
+    GifByteType block[4];
+    const size_t length = EGifGCBToExtension(&control, block);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
+  }
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
+    EGifPutLine(gif, line.data(), width);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+// Whether a marker segment starts at i: walking the segments from the start.
+bool IsSegmentStart(const Bytes& jpeg, std::size_t i) {
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && at < i) at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+  return at == i;
+}
+
+TEST(DecodeFormatsTest, AFlippedBitInAPngIsRefusedWhereverItIs) {
+  const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
+  ASSERT_EQ(Decode(png).error, PictureError::kNone) << Decode(png).detail;
+  const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
+  int passed = 0;
+  for (int i = 0; i < 20; ++i) {
+    Bytes flipped = png;
+    const std::size_t at = idat + (png.size() - idat - 24) * i / 20;
+    flipped[at] ^= static_cast<std::uint8_t>(1 << (i % 8));
+    const Decoded decoded = Decode(flipped);
+    passed += decoded.error == PictureError::kNone;
+    // zlib's checks or the chunk's CRC, whichever comes first.
+    EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << at << ": " << decoded.detail;
+  }
+  EXPECT_EQ(passed, 0);
+}
+
+TEST(DecodeFormatsTest, CutFilesAreRefused) {
+  const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
+  const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
+  const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
+  const Bytes gif = MakeGif(200, 100, -1);
+  const Bytes tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
+  struct Case {
+    const char* name;
+    const Bytes& file;
+  };
+  for (const Case& c : {Case{"PNG", png}, Case{"JPEG", jpeg}, Case{"progressive JPEG", progressive},
+                        Case{"GIF", gif}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
+    for (const std::size_t keep : {c.file.size() / 2, c.file.size() - 12, std::size_t{40}}) {
+      const Decoded decoded = Decode(Bytes(c.file.begin(), c.file.begin() + keep));
+      EXPECT_EQ(decoded.error, PictureError::kCorrupt) << keep << ": " << decoded.detail;
+      EXPECT_FALSE(decoded.detail.empty());
+    }
+  }
+  const Decoded tga = Decode(tgaHeader);
+  EXPECT_EQ(tga.error, PictureError::kUnknownFormat);
+  EXPECT_NE(tga.detail.find("TGA pictures are not read"), std::string::npos) << tga.detail;
+}
+
+TEST(DecodeFormatsTest, SixteenBitSamplesAreScaledWithRounding) {
+  // Every 16-bit value once: 256 x 256 grey samples.
+  Bytes samples;
+  for (unsigned v = 0; v < 65536; ++v)
+    samples.insert(samples.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+  const Decoded decoded = Decode(test::MakePng(256, 256, 16, 0, samples));
+  ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+  int wrong = 0;
+  for (unsigned v = 0; v < 65536; ++v) {
+    const unsigned expected = (v * 255 + 32767) / 65535;
+    wrong += decoded.picture.pixels[3 * v] != expected;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(DecodeFormatsTest, JpegMarkersAreFoundAsTheDecoderFindsThem) {
+  const Bytes rgb = test::MakeRgb(64, 48, Pattern);
+  const Bytes jpeg = test::MakeJpeg(64, 48, rgb, false);
+  const Decoded plain = Decode(jpeg);
+  ASSERT_EQ(plain.error, PictureError::kNone) << plain.detail;
+
+  // Fill bytes before every marker after the start: the same picture.
+  Bytes filled(jpeg.begin(), jpeg.begin() + 2);
+  const std::size_t scan = test::FindMarker(jpeg, 0xDA);
+  for (std::size_t i = 2; i < jpeg.size(); ++i) {
+    // Each marker segment of the headers starts at an FF that is no data.
+    if (i <= scan && jpeg[i] == 0xFF && (i == scan || jpeg[i + 1] != 0xFF) &&
+        (i == 2 || jpeg[i - 1] != 0xFF) && IsSegmentStart(jpeg, i))
+      filled.insert(filled.end(), {0xFF, 0xFF});
+    filled.push_back(jpeg[i]);
+  }
+  ASSERT_GT(filled.size(), jpeg.size());
+  const Decoded fromFilled = Decode(filled);
+  ASSERT_EQ(fromFilled.error, PictureError::kNone) << fromFilled.detail;
+  EXPECT_EQ(fromFilled.picture.pixels, plain.picture.pixels);
+
+  // FF C4 inside a comment is no Huffman table: the same picture.
+  Bytes comment = {0xFF, 0xFE, 0x00, 0x16, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  comment.insert(comment.end(), 2 + 0x16 - comment.size(), 0xFF);
+  const Decoded commented = Decode(test::InsertAfterStart(jpeg, comment));
+  ASSERT_EQ(commented.error, PictureError::kNone) << commented.detail;
+  EXPECT_EQ(commented.picture.pixels, plain.picture.pixels);
+
+  // A Huffman table of 510 codes behind a fill byte: refused, and nothing
+  // read or written out of bounds (the sanitizer build checks).
+  Bytes table = {0xFF, 0xFF, 0xC4, 0x02, 0x11, 0x00};
+  table.insert(table.end(), 14, 0);
+  table.insert(table.end(), {255, 255});
+  table.insert(table.end(), 510, 1);
+  const Decoded bad = Decode(test::InsertAfterStart(jpeg, table));
+  EXPECT_EQ(bad.error, PictureError::kCorrupt);
+  EXPECT_NE(bad.detail.find("Huffman"), std::string::npos) << bad.detail;
+}
+
+// A progressive scan that names a Huffman table never defined: refused, in
+// the same words however many pictures were decoded before it.
+TEST(DecodeFormatsTest, AnUndefinedTableIsRefusedTheSameWayEveryTime) {
+  const Bytes rgb = test::MakeRgb(64, 48, Pattern);
+  Bytes jpeg = test::MakeJpeg(64, 48, rgb, true);
+  // The first AC scan: its Ss (after the length, count, and one component
+  // selector and tables) is above 0; that component's AC table becomes 3.
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 6 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && jpeg[i + 4] == 1 && jpeg[i + 7] > 0) {
+      at = i;
+      break;
+    }
+  ASSERT_NE(at, 0u);
+  jpeg[at + 6] = static_cast<std::uint8_t>((jpeg[at + 6] & 0xF0) | 3);
+  const Decoded first = Decode(jpeg);
+  EXPECT_EQ(first.error, PictureError::kCorrupt);
+  EXPECT_NE(first.detail.find("Huffman table 0x03"), std::string::npos) << first.detail;
+  for (int i = 0; i < 3; ++i) {
+    const Bytes other = test::MakeJpeg(40 + i, 30, test::MakeRgb(40 + i, 30, Pattern), true);
+    ASSERT_EQ(Decode(other).error, PictureError::kNone);
+    const Decoded again = Decode(jpeg);
+    EXPECT_EQ(again.error, first.error);
+    EXPECT_EQ(again.detail, first.detail);
+  }
+}
+
+TEST(DecodeFormatsTest, CmykAndYcckAreConvertedAsAdobeStoresThem) {
+  // One flat colour of inks (cyan 40, magenta 100, yellow 160, black 30);
+  // Adobe's files store each ink inverted.
+  const std::uint8_t ink[4] = {40, 100, 160, 30};
+  for (const J_COLOR_SPACE space : {JCS_CMYK, JCS_YCCK}) {
+    SCOPED_TRACE(space == JCS_CMYK ? "CMYK" : "YCCK");
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 32;
+    cinfo.image_height = 16;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, space);  // writes Adobe's marker
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(32 * 4);
+    for (int x = 0; x < 32; ++x)
+      for (int i = 0; i < 4; ++i) row[x * 4 + i] = static_cast<std::uint8_t>(255 - ink[i]);
+    while (cinfo.next_scanline < 16) {
+      JSAMPROW p = row.data();
+      jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const Bytes file(buffer, buffer + size);
+    std::free(buffer);
+    const Decoded decoded = Decode(file);
+    ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+    for (int c = 0; c < 3; ++c) {
+      const int expected = (255 - ink[c]) * (255 - ink[3]) / 255;
+      EXPECT_NEAR(decoded.picture.pixels[3 * 40 + c], expected, 3) << c;
+    }
+  }
+}
+
+TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
+  const Decoded decoded = Decode(MakeGif(9, 5, 2));  // blue is transparent
+  ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+  const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 0}, {255, 255, 255}};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const std::uint8_t* p = &decoded.picture.pixels[(y * 9 + x) * 3];
+      const std::uint8_t* e = colours[(x + y) % 4];  // transparent over black
+      EXPECT_TRUE(p[0] == e[0] && p[1] == e[1] && p[2] == e[2]) << x << "," << y;
+    }
+}
+
+TEST(DecodeFormatsTest, BombsAreRefusedQuickly) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"PNG of 1 x 1 inflating to 2 GiB", test::PngBomb(), "far longer than a picture of 1 x 1"},
+      {"progressive JPEG, 2,000 empty scans", test::ProgressiveBomb(false), "damaged"},
+      {"progressive JPEG, 64 sound scans", test::ProgressiveBomb(true),
+       "more than 16 progressive scans"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoded decoded;
+    const double seconds = SecondsFor([&] { decoded = Decode(c.file); });
+    EXPECT_EQ(decoded.error, PictureError::kCorrupt);
+    EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
+    EXPECT_LT(seconds, 2.0);
+  }
+}
+
+// Orientation 6 (a quarter turn clockwise) against the same pixels turned
+// here: from a PNG's eXIf chunk exactly, and from a JPEG's EXIF block.
+TEST(DecodeFormatsTest, OrientationSixIsAppliedAsViewersShowIt) {
+  const int w = 40, h = 24;
+  const Bytes rgb = test::MakeRgb(w, h, Pattern);
+  Bytes turned;  // h wide, w high: shown pixel (x, y) is stored pixel (y, h - 1 - x)
+  for (int y = 0; y < w; ++y)
+    for (int x = 0; x < h; ++x)
+      for (int c = 0; c < 3; ++c) turned.push_back(Pattern(y, h - 1 - x, c));
+
+  const Bytes png = test::MakePng(w, h, 8, 2, rgb, test::PngChunk("eXIf", test::ExifTiff(6)));
+  const Decoded shown = Decode(png);
+  ASSERT_EQ(shown.error, PictureError::kNone) << shown.detail;
+  EXPECT_EQ(shown.picture.width, h);
+  EXPECT_EQ(shown.picture.height, w);
+  EXPECT_EQ(shown.picture.fullWidth, h);
+  EXPECT_EQ(shown.picture.pixels, turned);
+  const Decoded stored = Decode(png, false);
+  EXPECT_EQ(stored.picture.width, w);
+  EXPECT_EQ(stored.picture.pixels, rgb);
+
+  const Bytes jpeg = test::MakeJpeg(w, h, rgb, false);
+  const Decoded asStored = Decode(jpeg);
+  const Decoded jpegShown = Decode(test::InsertAfterStart(jpeg, test::ExifSegment(6)));
+  ASSERT_EQ(jpegShown.error, PictureError::kNone) << jpegShown.detail;
+  ASSERT_EQ(jpegShown.picture.width, h);
+  int wrong = 0;
+  for (int y = 0; y < w; ++y)
+    for (int x = 0; x < h; ++x)
+      wrong += std::memcmp(&jpegShown.picture.pixels[(y * h + x) * 3],
+                           &asStored.picture.pixels[((h - 1 - x) * w + y) * 3], 3) != 0;
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,43 @@
+// Picture files built in code for the decoder tests: PNGs chunk by chunk
+// (with their CRCs), JPEGs through libjpeg's encoder and by hand, EXIF
+// blocks, and the hostile ones (bombs, damaged scans) that the decoders
+// must refuse quickly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace kestrum::test {
+
+// Three bytes a pixel, rows top first.
+Bytes MakeRgb(int width, int height, std::uint8_t (*channel)(int x, int y, int c));
+
+// A PNG chunk: length, type, data, CRC.
+Bytes PngChunk(const char* type, const Bytes& data);
+// A PNG of colour type 2 (RGB) or 0 (grey), 8 or 16 bits, its rows given
+// unfiltered (samples big-endian), with extra chunks before IDAT.
+Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& samples,
+              const Bytes& extraChunks = {});
+// 1 x 1 grey, whose one IDAT chunk inflates to 2 GiB (about 2 MB of it).
+Bytes PngBomb();
+
+// A JPEG of RGB pixels through libjpeg (quality 95, 4:4:4).
+Bytes MakeJpeg(int width, int height, const Bytes& rgb, bool progressive);
+// The segment (marker and contents) put just after the start of the file.
+Bytes InsertAfterStart(const Bytes& jpeg, const Bytes& segment);
+// An APP1 segment with an EXIF block holding only the orientation.
+Bytes ExifSegment(int orientation);
+// The TIFF structure of that EXIF block, as PNG's eXIf chunk holds it.
+Bytes ExifTiff(int orientation);
+// A progressive 8192 x 8192 grey JPEG of almost nothing: with sound DC
+// data (128 KiB), then one scan for each AC coefficient (63, all ends of
+// block); or with no DC data at all and 2,000 empty scans.
+Bytes ProgressiveBomb(bool soundDc);
+
+// Where the first marker FF m is, or npos.
+std::size_t FindMarker(const Bytes& jpeg, std::uint8_t marker);
+
+}  // namespace kestrum::test
