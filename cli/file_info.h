@@ -11,8 +11,4 @@ namespace kestrum::cli {
 // file, named as name. Returns false for any other length.
 bool DescribeFile(const std::string& name, const Bytes& bytes, std::string* text);
 
-// Printable ASCII as it is; backslash, double quote, CR, LF and tab as C
-// escapes; every other byte as \xHH.
-std::string EscapeBytes(const std::uint8_t* data, std::size_t size);
-
 }  // namespace kestrum::cli
