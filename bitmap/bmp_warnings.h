@@ -10,7 +10,7 @@
 
 #include "bitmap/bitmap_header.h"
 
-namespace kestrum::cli {
+namespace kestrum {
 
 struct ConvertedBitmap {
   std::string name;  // the bitmap as messages name it
@@ -23,4 +23,4 @@ struct ConvertedBitmap {
 // One text per finding, in the order of the fields in the file.
 std::vector<std::string> BitmapWarnings(const ConvertedBitmap& bitmap);
 
-}  // namespace kestrum::cli
+}  // namespace kestrum

@@ -1,10 +1,10 @@
 // Findings on a bitmap that passed the header check.
-#include "cli/bitmap_warnings.h"
+#include "bitmap/bmp_warnings.h"
 
+#include "base/byte_escape.h"
 #include "bitmap/planar_image.h"
-#include "cli/file_info.h"
 
-namespace kestrum::cli {
+namespace kestrum {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::vector<std::string> BitmapWarnings(const ConvertedBitmap& bitmap) {
   return found;
 }
 
-}  // namespace kestrum::cli
+}  // namespace kestrum
