@@ -12,6 +12,7 @@
 
 #include "base/byte_escape.h"
 #include "bitmap/planar_image.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "generation/tables.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cli/file_io.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

@@ -1,5 +1,5 @@
 // File-error texts and the mapping of platform error codes onto causes.
-#include "generation/file_errors.h"
+#include "io/file_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,11 @@ TEST(FileErrorText, EveryCauseWithAPath) {
       {C::kLockViolation, "A locking violation occurred while accessing C:\\out\\t.bin."},
       {C::kDiskFull, "Disk full while accessing C:\\out\\t.bin."},
       {C::kEndOfFile, "An attempt was made to access C:\\out\\t.bin past its end."},
+      {C::kClosedForReading, "C:\\out\\t.bin is closed, so nothing could be read from it."},
+      {C::kClosedForWriting, "C:\\out\\t.bin is closed, so nothing could be written to it."},
+      {C::kBrokenPipe,
+       "C:\\out\\t.bin is a pipe whose reader went away before everything was written (broken "
+       "pipe)."},
   };
   for (const auto& c : cases) EXPECT_EQ(FileErrorText(c.cause, "C:\\out\\t.bin"), c.text);
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/scoped_handle.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {
@@ -239,6 +239,38 @@ TEST(Win32FileSystemTest, WhyUnreadableAsksTheSystem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Files().WhyUnreadable(c.path, 0), c.cause);
+  }
+}
+
+// The dialog's file system spells names in the ANSI code page, as its ...A
+// calls did; the command line's in UTF-8. Both reach the same file, which
+// the system names in UTF-16.
+TEST(Win32FileSystemTest, NamesAreSpeltInTheFileSystemsCodePage) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the case needs code page 1252, not " << ::GetACP();
+  test::TempDir dir;
+  const std::string folder = WinFolder(dir) + "\\";
+  const std::wstring wideFolder(folder.begin(), folder.end());  // ASCII
+  const Bytes content = {1, 2, 3};
+  const struct {
+    PathNames names;
+    std::string name;      // as the program spells it
+    std::wstring created;  // as the system names it
+  } cases[] = {
+      {PathNames::kSystem, "\xE9t\xE9.tbl", L"\u00E9t\u00E9.tbl"},
+      {PathNames::kUtf8, "\xC3\xA9t\xC3\xA9.tbl", L"\u00E9t\u00E9.tbl"},
+      {PathNames::kUtf8, "\xE7\x8C\xAB.tbl", L"\u732B.tbl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileSystem& files = PlatformFileSystem(c.names);
+    ASSERT_TRUE(files.Replace(folder + c.name, content.data(), content.size()));
+    const std::wstring created = wideFolder + c.created;
+    EXPECT_NE(::GetFileAttributesW(created.c_str()), INVALID_FILE_ATTRIBUTES);
+    Input input;
+    ASSERT_TRUE(files.ReadInput(folder + c.name, 16, &input));
+    EXPECT_EQ(input.bytes, content);
+    EXPECT_EQ(input.name, folder + c.name);
+    EXPECT_TRUE(::DeleteFileW(created.c_str()));
   }
 }
 

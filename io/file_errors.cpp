@@ -1,5 +1,5 @@
 // File-error texts and the tables that map platform error codes onto causes.
-#include "generation/file_errors.h"
+#include "io/file_errors.h"
 
 #include <cerrno>
 
@@ -39,6 +39,15 @@ const char* CauseTemplate(FileErrorCause cause) {
       return "Disk full while accessing %1.";
     case FileErrorCause::kEndOfFile:
       return "An attempt was made to access %1 past its end.";
+    case FileErrorCause::kClosedForReading:
+      return "%1 is closed, so nothing could be read from it.";
+    case FileErrorCause::kClosedForWriting:
+      return "%1 is closed, so nothing could be written to it.";
+    case FileErrorCause::kBrokenPipe:
+      return "%1 is a pipe whose reader went away before everything was written (broken pipe).";
+    case FileErrorCause::kDanglingLink:
+      return "%1 is a dangling symbolic link (the file it points to does not exist); not writing "
+             "through it.";
   }
   return "An unknown error occurred while accessing %1.";
 }
@@ -51,6 +60,12 @@ std::string FileErrorText(FileErrorCause cause, const std::string& path) {
   const auto at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, name);
   return text;
+}
+
+std::string FileResult::Text() const {
+  if (temporaryFolder.empty()) return FileErrorText(cause, path);
+  return "No temporary file could be made in " + temporaryFolder + " for " +
+         (path.empty() ? "an unnamed file" : path) + ": " + FileErrorText(cause, temporaryFolder);
 }
 
 FileErrorCause CauseFromWin32Error(std::uint32_t code) {
@@ -182,6 +197,13 @@ FileErrorCause CauseFromErrno(int err) {
     default:
       return FileErrorCause::kGeneric;
   }
+}
+
+FileErrorCause CauseFromStandardStreamErrno(int err, bool output) {
+  if (err == EBADF)
+    return output ? FileErrorCause::kClosedForWriting : FileErrorCause::kClosedForReading;
+  if (err == EPIPE && output) return FileErrorCause::kBrokenPipe;
+  return CauseFromErrno(err);
 }
 
 }  // namespace kestrum

@@ -1,7 +1,8 @@
 // The POSIX output file against real refusals: a folder, a missing folder and
 // an empty path as the output path, /dev/full, a lock held through another
 // descriptor, a read-only bind mount and a 64 KiB tmpfs (both made by the
-// mount fixture as root), truncation of a longer file, and success.
+// mount fixture as root), truncation of a longer file, and success; and the
+// replacing write through links and where no temporary file can be made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,12 +14,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "base/scoped_handle.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {
@@ -224,6 +226,67 @@ TEST(PosixFileSystemTest, WhyUnreadableTellsAMissingFileFromABadPath) {
     const int err = errno;
     ASSERT_FALSE(f.valid());
     EXPECT_EQ(Files().WhyUnreadable(c.path, err), c.cause);
+  }
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// A dangling link would have its target made in the folder it points to; a
+// link to a file is written through, as cp does both.
+TEST(PosixReplaceTest, RefusesADanglingLinkAndWritesThroughALiveOne) {
+  test::TempDir dir;
+  const Bytes content = test::Pattern(100);
+  const std::string elsewhere = dir.File("elsewhere");
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    std::string target;
+  } dangling[] = {
+      {"to a missing file", elsewhere + "/missing.tbl"},
+      {"to a missing folder", elsewhere + "/no/such.tbl"},
+      {"relative", "elsewhere/missing.tbl"},
+  };
+  for (const auto& c : dangling) {
+    SCOPED_TRACE(c.name);
+    const std::string link = dir.File("link.tbl");
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(c.target.c_str(), link.c_str()), 0);
+    const FileResult result = Files().Replace(link, content.data(), content.size());
+    EXPECT_EQ(result.cause, FileErrorCause::kDanglingLink);
+    EXPECT_EQ(result.Text(), link +
+                                 " is a dangling symbolic link (the file it points to does not "
+                                 "exist); not writing through it.");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the target was made";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+  const std::string live = dir.File("live.tbl");
+  WriteFileBytes(elsewhere + "/file.tbl", Bytes{1});
+  ASSERT_EQ(::symlink((elsewhere + "/file.tbl").c_str(), live.c_str()), 0);
+  ASSERT_TRUE(Files().Replace(live, content.data(), content.size()));
+  EXPECT_TRUE(std::filesystem::is_symlink(live));
+  EXPECT_EQ(ReadFileBytes(elsewhere + "/file.tbl"), content);
+}
+
+// /proc makes no new files (ENOENT) and /sys refuses them (EACCES), even to
+// root: the message names the folder, not a missing file.
+TEST(PosixReplaceTest, SaysWhenNoTemporaryFileCanBeMadeInTheFolder) {
+  const Bytes content(10, 1);
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {{"/proc/version", "/proc"}, {"/sys/kernel/new.tbl", "/sys/kernel"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    struct stat st;
+    if (::stat(c.folder, &st) != 0) GTEST_SKIP() << c.folder << " is not mounted";
+    const FileResult result = Files().Replace(c.path, content.data(), content.size());
+    EXPECT_EQ(result.cause, FileErrorCause::kAccessDenied);
+    EXPECT_EQ(result.Text(), std::string("No temporary file could be made in ") + c.folder +
+                                 " for " + c.path + ": Access to " + c.folder + " was denied.");
   }
 }
 
