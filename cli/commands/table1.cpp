@@ -23,7 +23,7 @@ class Table1Command : public Command {
     command.footer(
         std::string("Examples:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
                     "program1.txt\n") +
-        "  kestrum-cli table1 help.hex --format ihex --address 0x08004000 --onto help.hex\n" +
+        "  kestrum-cli table1 help.hex --format ihex --address 0x8004000\n" +
         ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
   }
   std::string UsageError() const override {
