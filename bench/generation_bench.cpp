@@ -14,9 +14,9 @@
 #include "bitmap/bmp_conversion.h"
 #include "bitmap/bmp_reader.h"
 #include "cli/bmp_preview.h"
-#include "generation/file_system.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 namespace {
@@ -38,7 +38,7 @@ class BenchFiles {
     auto planes = std::make_unique<PlanarImage>();
     for (std::size_t i = 0; i < planes->size(); ++i)
       (*planes)[i] = static_cast<std::uint8_t>(i * 7 + i / kLineSize);
-    const cli::Bytes file = cli::PlanarToBitmap(*planes);
+    const Bytes file = cli::PlanarToBitmap(*planes);
     std::FILE* f = std::fopen(bitmap().c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
@@ -91,7 +91,8 @@ void BM_ConvertBitmap(benchmark::State& state) {
   BmpInfoHeader infoHeader;
   const std::string path = Files().bitmap();
   for (auto _ : state) {
-    const BmpConversion result = ConvertBitmap(path, *planes, fileHeader, infoHeader, nullptr);
+    const BmpConversion result =
+        ConvertBitmap(PlatformFileSystem(), path, *planes, fileHeader, infoHeader, nullptr);
     if (result.outcome != BmpOutcome::kConverted) state.SkipWithError("conversion failed");
     benchmark::DoNotOptimize(planes->data());
   }

@@ -8,7 +8,8 @@
 
 #include "bitmap/bitmap_header.h"
 #include "bitmap/planar_image.h"
-#include "generation/file_errors.h"
+#include "io/file_errors.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 
@@ -33,7 +34,7 @@ enum class BmpRefusal {
 struct BmpConversion {
   BmpOutcome outcome = BmpOutcome::kConverted;
   BmpRefusal refusal = BmpRefusal::kNone;
-  int openErrno = 0;            // errno of a failed open
+  FileErrorCause openError = FileErrorCause::kNone;  // the cause, for kNotOpened
   std::size_t headerBytes = 0;  // how many of the 54 header bytes the file held
   std::size_t pixelBytes = 0;   // pixel bytes found from bfOffBits on, at most 245,760
   FileErrorCause readError = FileErrorCause::kNone;  // the cause, for kReadError

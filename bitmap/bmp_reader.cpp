@@ -4,10 +4,7 @@
 #include "bitmap/bmp_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include "base/scoped_handle.h"
-#include "generation/file_system.h"
+#include <memory>
 
 namespace kestrum {
 
@@ -15,30 +12,17 @@ namespace {
 
 // Reads up to size bytes; fewer only at the end of the data or on a failure,
 // whose cause goes to *failure.
-std::size_t ReadUpTo(std::FILE* stream, std::uint8_t* into, std::size_t size,
+std::size_t ReadUpTo(InputFile& stream, std::uint8_t* into, std::size_t size,
                      FileErrorCause* failure) {
-  errno = 0;
-  const std::size_t got = std::fread(into, 1, size, stream);
-  if (got < size && std::ferror(stream)) *failure = CauseOfReadFailure(stream, errno);
+  std::size_t got = 0;
+  const FileErrorCause cause = stream.ReadUpTo(into, size, &got);
+  if (cause != FileErrorCause::kNone) *failure = cause;
   return got;
-}
-
-// Moves a stream that cannot seek forward by reading, using scratch for the
-// bytes passed over. Returns false at the end of the data or on a failure.
-bool SkipByReading(std::FILE* stream, std::uint64_t count, std::uint8_t* scratch,
-                   std::size_t scratchSize, FileErrorCause* failure) {
-  while (count > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, scratchSize));
-    const std::size_t got = ReadUpTo(stream, scratch, want, failure);
-    if (got < want) return false;
-    count -= got;
-  }
-  return true;
 }
 
 }  // namespace
 
-BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFileHeader& fileHeader,
                                   BmpInfoHeader& infoHeader,
                                   const std::function<void()>& endOfFileNotice) {
   BitmapBytes bitmap;
@@ -62,12 +46,8 @@ BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFil
     if (offBits < kBmpHeadersSize) {
       have = kBmpHeadersSize - offBits;
       std::copy(headers + offBits, headers + kBmpHeadersSize, pixels);
-    } else if (StreamCanSeek(stream)) {
-      reached = SeekStreamTo(stream, offBits);
-      if (!reached) bitmap.readError = FileErrorCause::kBadSeek;
     } else {
-      reached = SkipByReading(stream, offBits - kBmpHeadersSize, pixels, kPlanarImageSize,
-                              &bitmap.readError);
+      reached = stream.SkipTo(offBits, &bitmap.readError);
     }
     if (reached)
       have += ReadUpTo(stream, pixels + have, kPlanarImageSize - have, &bitmap.readError);
@@ -76,27 +56,17 @@ BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFil
   return ConvertBitmapBytes(bitmap, planes, fileHeader, infoHeader, endOfFileNotice);
 }
 
-BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFileHeader& fileHeader,
-                            BmpInfoHeader& infoHeader,
+BmpConversion ConvertBitmap(FileSystem& files, const std::string& path, PlanarImage& planes,
+                            BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice) {
-  errno = 0;
-  ScopedFile file(std::fopen(path.c_str(), "rb"));
-  // A folder opens for reading on POSIX; it is no bitmap, whatever it holds.
-  if (file && StreamIsFolder(file.get())) {
-    file.Close();
-    errno = EISDIR;
-  }
-  if (!file) {
-    BmpConversion result;
-    planes.fill(kBackgroundByte);
-    result.outcome = BmpOutcome::kNotOpened;
-    result.openErrno = errno;
-    return result;
-  }
-  // Unbuffered: one read for the headers, a seek, and one read of the pixel
-  // data straight into their buffer.
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  return ConvertBitmapStream(file.get(), planes, fileHeader, infoHeader, endOfFileNotice);
+  BmpConversion result;
+  // One read for the headers, a seek, and one read of the pixel data
+  // straight into their buffer.
+  std::unique_ptr<InputFile> file = files.OpenForReading(path, &result.openError);
+  if (file) return ConvertBitmapStream(*file, planes, fileHeader, infoHeader, endOfFileNotice);
+  planes.fill(kBackgroundByte);
+  result.outcome = BmpOutcome::kNotOpened;
+  return result;
 }
 
 }  // namespace kestrum

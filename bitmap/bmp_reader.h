@@ -2,11 +2,11 @@
 // stream, with one open and a bounded read.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "bitmap/bmp_conversion.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 
@@ -14,13 +14,13 @@ namespace kestrum {
 // the headers, a seek to bfOffBits (or, where the file cannot seek, a skip by
 // reading) and at most 245,760 pixel bytes. The notice runs before the file
 // is closed.
-BmpConversion ConvertBitmap(const std::string& path, PlanarImage& planes, BmpFileHeader& fileHeader,
-                            BmpInfoHeader& infoHeader,
+BmpConversion ConvertBitmap(FileSystem& files, const std::string& path, PlanarImage& planes,
+                            BmpFileHeader& fileHeader, BmpInfoHeader& infoHeader,
                             const std::function<void()>& endOfFileNotice);
 
-// The same for a stream that is already open for binary reading (standard
-// input), read from where it stands.
-BmpConversion ConvertBitmapStream(std::FILE* stream, PlanarImage& planes, BmpFileHeader& fileHeader,
+// The same for an input that is already open (standard input), read from
+// where it stands.
+BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFileHeader& fileHeader,
                                   BmpInfoHeader& infoHeader,
                                   const std::function<void()>& endOfFileNotice);
 

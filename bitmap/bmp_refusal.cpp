@@ -57,11 +57,10 @@ std::string BmpRefusalText(BmpRefusal refusal, std::size_t headerBytes, const Bm
 }
 
 bool AcceptConversion(const BmpConversion& conversion, const BmpInfoHeader& info,
-                      const std::string& path, const std::string& name, FileSystem& files,
-                      BmpRejection* why) {
+                      const std::string& name, BmpRejection* why) {
   switch (conversion.outcome) {
     case BmpOutcome::kNotOpened:
-      *why = {true, FileErrorText(files.WhyUnreadable(path, conversion.openErrno), name)};
+      *why = {true, FileErrorText(conversion.openError, name)};
       return false;
     case BmpOutcome::kReadError:
       // A failed read leaves no image worth writing, as a failed open does.

@@ -8,7 +8,6 @@
 
 #include "bitmap/bitmap_header.h"
 #include "bitmap/bmp_conversion.h"
-#include "generation/file_system.h"
 
 namespace kestrum {
 
@@ -24,10 +23,9 @@ struct BmpRejection {
   std::string text;         // names the bitmap as the caller named it
 };
 
-// Whether the conversion of the bitmap at path gives an image to write. When
-// it does not, *why says so; name is the bitmap as the text is to name it.
+// Whether the conversion of a bitmap gives an image to write. When it does
+// not, *why says so; name is the bitmap as the text is to name it.
 bool AcceptConversion(const BmpConversion& conversion, const BmpInfoHeader& info,
-                      const std::string& path, const std::string& name, FileSystem& files,
-                      BmpRejection* why);
+                      const std::string& name, BmpRejection* why);
 
 }  // namespace kestrum

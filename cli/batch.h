@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/stderr_reporter.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

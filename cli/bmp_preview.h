@@ -8,7 +8,7 @@
 
 #include "bitmap/bitmap_header.h"
 #include "bitmap/planar_image.h"
-#include "cli/file_io.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

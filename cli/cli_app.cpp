@@ -16,11 +16,12 @@
 
 #include "cli/cli_conventions.h"
 #include "cli/command_table.h"
-#include "cli/file_io.h"
 #include "cli/outputs.h"
 #include "cli/platform_conventions.h"
-#include "cli/platform_io.h"
 #include "cli/stderr_reporter.h"
+#include "io/file_system.h"
+#include "io/signals.h"
+#include "io/standard_streams.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
@@ -58,15 +59,9 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& repo
 
 // Whatever reached standard output through the C library must have arrived.
 int CheckStdout(int status, CliReporter& reporter) {
-  errno = 0;
-  std::cout.flush();
-  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
-  if (!failed) return status;
-  const int err = errno;
-  const StreamFault fault = err == EBADF   ? StreamFault::kClosed
-                            : err == EPIPE ? StreamFault::kBrokenPipe
-                                           : StreamFault::kCause;
-  return reporter.Error(StreamErrorText(fault, CauseFromErrno(err), kStdoutName, true));
+  const FileResult flushed = FlushStandardOutput();
+  if (flushed) return status;
+  return reporter.Error(flushed.Text());
 }
 
 // A command of the table as added to the command line.
@@ -155,7 +150,7 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
     return ReportUsage(UsageErrorText(usage, chosen->parser->get_name()), reporter);
 
   if (RefuseBinaryToTerminal(chosen->command->BinaryOut(), reporter)) return kExitError;
-  CommandContext context{PlatformFileSystem(), reporter, app};
+  CommandContext context{PlatformFileSystem(PathNames::kUtf8), reporter, app};
   return chosen->command->Run(context);
 }
 
@@ -163,6 +158,7 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
 
 int Run(int argc, char** argv) {
   ReserveStandardStreams();
+  GuardWritesAgainstSignals();
   StderrReporter reporter(std::cerr);
   int status = kExitError;
   // No exception ends a command unreported.

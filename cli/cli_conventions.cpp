@@ -1,7 +1,8 @@
 // The command-line conventions shared by every command; see the header.
 #include "cli/cli_conventions.h"
 
-#include "cli/platform_io.h"
+#include "io/file_system.h"
+#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -84,11 +85,11 @@ void AddFileOption(CLI::App& command, const char* name, std::optional<std::strin
 
 bool PrintText(const std::string& text, CliReporter& reporter) {
   const std::string lines = WithNativeLineEnds(text);
-  std::string error;
-  if (WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size(),
-                          &error))
-    return true;
-  reporter.Error(error);
+  const FileResult written =
+      PlatformFileSystem(PathNames::kUtf8)
+          .WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
+  if (written) return true;
+  reporter.Error(written.Text());
   return false;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/stderr_reporter.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

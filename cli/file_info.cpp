@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/byte_escape.h"
 #include "bitmap/planar_image.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "generation/tables.h"
 
@@ -167,20 +169,6 @@ std::string DescribeBmpTableFile(const Bytes& bytes) {
 }
 
 }  // namespace
-
-std::string EscapeBytes(const std::uint8_t* data, std::size_t size) {
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint8_t b = data[i];
-    if (b == '\\' || b == '"')
-      out += {'\\', static_cast<char>(b)};
-    else if (b >= 0x20 && b < 0x7F)
-      out += static_cast<char>(b);
-    else
-      out += ByteEscape(b);
-  }
-  return out;
-}
 
 bool DescribeFile(const std::string& name, const Bytes& bytes, std::string* text) {
   if (bytes.size() == kTableImageSize)

@@ -3,16 +3,12 @@
 
 #include <string>
 
-#include "cli/file_io.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
 // Describes the bytes of a 4096-byte table file or a 245,760-byte BMP Table
 // file, named as name. Returns false for any other length.
 bool DescribeFile(const std::string& name, const Bytes& bytes, std::string* text);
-
-// Printable ASCII as it is; backslash, double quote, CR, LF and tab as C
-// escapes; every other byte as \xHH.
-std::string EscapeBytes(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kestrum::cli

@@ -1,6 +1,14 @@
 // kestrum-cli: the table files and BMP Table files from a command line.
+#include <string>
+#include <vector>
+
 #include "cli/cli_app.h"
+#include "io/arguments.h"
 
 int main(int argc, char** argv) {
-  return kestrum::cli::Run(argc, argv);
+  std::vector<std::string> arguments = kestrum::Utf8Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
+  return kestrum::cli::Run(static_cast<int>(arguments.size()), pointers.data());
 }

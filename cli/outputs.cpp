@@ -2,8 +2,9 @@
 #include "cli/outputs.h"
 
 #include "cli/batch.h"
-#include "cli/file_io.h"
-#include "cli/terminal.h"
+#include "cli/input_length.h"
+#include "io/file_system.h"
+#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 

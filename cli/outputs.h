@@ -10,7 +10,7 @@
 
 #include "cli/batch.h"
 #include "cli/stderr_reporter.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

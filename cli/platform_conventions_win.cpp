@@ -1,7 +1,7 @@
 // Windows: "/?" cannot name a file ('?' is not allowed in one) and asks for
 // help, as with the system's own commands; file names ignore case, so
-// LOGO.tbl and logo.tbl are one file. The names are UTF-8 (the manifest's
-// code page); their upper case is the system's, for every script.
+// LOGO.tbl and logo.tbl are one file. The names are UTF-8 (io/arguments.h); their upper case is the
+// system's, for every script.
 #include <windows.h>
 
 #include <vector>

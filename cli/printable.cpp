@@ -1,7 +1,7 @@
 // Escapes for the message edge: the stderr reporter and info's output.
 #include "cli/printable.h"
 
-#include <cstdio>
+#include "base/byte_escape.h"
 
 namespace kestrum::cli {
 
@@ -46,21 +46,6 @@ bool ActsAsControl(std::uint32_t point) {
 }
 
 }  // namespace
-
-std::string ByteEscape(std::uint8_t byte) {
-  switch (byte) {
-    case '\r':
-      return "\\r";
-    case '\n':
-      return "\\n";
-    case '\t':
-      return "\\t";
-    default:
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(byte));
-      return buf;
-  }
-}
 
 std::string PrintableText(const std::string& text) {
   std::string out;

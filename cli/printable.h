@@ -14,7 +14,4 @@ namespace kestrum::cli {
 // non-ASCII letters included, stays as it is.
 std::string PrintableText(const std::string& text);
 
-// The escape for one byte that cannot be printed as it is: \r, \n, \t or \xHH.
-std::string ByteEscape(std::uint8_t byte);
-
 }  // namespace kestrum::cli

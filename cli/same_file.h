@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "generation/file_system.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 

@@ -13,6 +13,7 @@
 #include "bitmap/bmp_reader.h"
 #include "bitmap/bmp_rows.h"
 #include "tests/bitmap/bmp_reference.h"
+#include "tests/io/memory_file_system.h"
 
 namespace {
 
@@ -57,14 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fileHeader != s.reference.fileHeader || infoHeader != s.reference.infoHeader)
     Fail("headers differ");
 
-  // The reader, on a memory stream that has no descriptor and so cannot seek.
+  // The reader, on a stream that cannot seek and so skips by reading.
   if (size > 0) {
-    std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (!stream) Fail("fmemopen failed");
+    test::MemoryInput stream(Bytes(data, data + size), false);
     int streamNotices = 0;
     const BmpConversion streamed =
         ConvertBitmapStream(stream, s.streamed, fileHeader, infoHeader, [&] { ++streamNotices; });
-    std::fclose(stream);
     ExpectSameImage(s.streamed.data(), s.fast.data(), "streamed conversion differs");
     if (streamed.outcome != fast.outcome || streamNotices != notices ||
         streamed.pixelBytes != fast.pixelBytes)

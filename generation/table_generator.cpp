@@ -21,7 +21,7 @@ BmpConversion CTableGenerator::MakeBmpTable(const std::string& bmpFilePath) {
   m_pBmpPlanes.reset();
   m_pBmpPlanes = NewPlanarImage();
   if (!m_pBmpPlanes) throw std::bad_alloc();
-  return ConvertBitmap(bmpFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
+  return ConvertBitmap(files_, bmpFilePath, *m_pBmpPlanes, m_BmpFileHeader, m_BmpInfoHeader,
                        [this] { reporter_.Report(MessageKind::kNotice, "End of file"); });
 }
 
@@ -31,8 +31,8 @@ bool CTableGenerator::AcceptConversion(const GenerationState& state,
                                        const BmpConversion& conversion) {
   if (state.m_TableSelected != 2) return true;
   BmpRejection why;
-  if (kestrum::AcceptConversion(conversion, m_BmpInfoHeader, state.m_BMPFilePath,
-                                files_.AbsolutePath(state.m_BMPFilePath), files_, &why))
+  if (kestrum::AcceptConversion(conversion, m_BmpInfoHeader,
+                                files_.AbsolutePath(state.m_BMPFilePath), &why))
     return true;
   reporter_.Report(MessageKind::kNotice, why.text);
   return false;
@@ -70,21 +70,10 @@ void CTableGenerator::GenerateFile(GenerationState& state, const std::string& he
 
 void CTableGenerator::WriteOutput(const std::string& path, const std::uint8_t* data,
                                   std::size_t size) {
-  FileErrorCause cause = FileErrorCause::kNone;
-  std::unique_ptr<OutputFile> file = files_.OpenForWriting(path, &cause);
-  if (!file) {
-    reporter_.Report(MessageKind::kFileError, FileErrorText(cause, files_.AbsolutePath(path)));
-    return;
-  }
-  cause = file->Write(data, size);
-  if (cause != FileErrorCause::kNone) {
-    file.reset();  // closed before the user sees the box
-    reporter_.Report(MessageKind::kFileError, FileErrorText(cause, files_.AbsolutePath(path)));
-    return;
-  }
-  cause = file->Close();
-  if (cause != FileErrorCause::kNone)
-    reporter_.Report(MessageKind::kFileError, FileErrorText(cause, ""));
+  FileResult written = files_.WriteInPlace(path, data, size);
+  if (written) return;
+  if (written.atClose) written.path.clear();  // a failed close names no file
+  reporter_.Report(MessageKind::kFileError, written.Text());
 }
 
 }  // namespace kestrum

@@ -11,9 +11,9 @@
 #include "bitmap/bitmap_header.h"
 #include "bitmap/bmp_conversion.h"
 #include "bitmap/planar_image.h"
-#include "generation/file_system.h"
 #include "generation/generation_state.h"
 #include "generation/reporter.h"
+#include "io/file_system.h"
 
 namespace kestrum {
 

@@ -132,11 +132,11 @@ bool Refuses(const Context& context, png_structp png, png_infop info, const Deco
 bool HeaderSize(const std::uint8_t* data, std::size_t size, long long* width, long long* height,
                 int* depth) {
   static const std::uint8_t kStart[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  if (size < kSignatureSize + 16 || std::memcmp(data + kSignatureSize, kStart, 8) != 0)
-    return false;
+  constexpr std::size_t kDepthAt = kSignatureSize + 16;
+  if (size <= kDepthAt || std::memcmp(data + kSignatureSize, kStart, 8) != 0) return false;
   *width = Big32(data + kSignatureSize + 8);
   *height = Big32(data + kSignatureSize + 12);
-  *depth = data[kSignatureSize + 16];
+  *depth = data[kDepthAt];
   return true;
 }
 

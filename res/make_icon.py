@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws Kestrum's icon: a framed sheet with a grid and one sine period,
-written as a .ico file with a 32 x 32 and a 16 x 16 image of 16 colours.
+written as a .ico file with a 32 x 32 and a 16 x 16 image of 16 colours,
+or as a PNG of one size (the Linux desktop's icon theme).
 
 Usage: make_icon.py OUTPUT.ico
+       make_icon.py --png SIZE OUTPUT.png
 """
 import math
 import struct
 import sys
+import zlib
 
 # The 16 colours of the palette, as (red, green, blue).
 PALETTE = [
@@ -36,7 +39,7 @@ def draw(size):
     for x in range(lo + 1, hi):
         rows[int(round(mid))][x] = GREY
     amplitude = (hi - lo) / 2.0 - 2.5
-    thick = 2 if size >= 32 else 1
+    thick = max(1, size // 32)
     previous = None
     for x in range(lo + 1, hi):
         phase = 2 * math.pi * (x - lo - 1) / (hi - lo - 2)
@@ -84,11 +87,32 @@ def icon_file(sizes):
     return out + b"".join(images)
 
 
+def png_file(size):
+    """An 8-bit RGBA PNG of the drawing; clear pixels are fully transparent."""
+    raw = bytearray()
+    for row in draw(size):
+        raw.append(0)  # filter type None
+        for index in row:
+            raw += b"\0\0\0\0" if index is None else bytes(PALETTE[index]) + b"\xff"
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # RGBA, 8 bits
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) == 2:
+        data = icon_file([32, 16])
+    elif len(sys.argv) == 4 and sys.argv[1] == "--png" and sys.argv[2].isdigit():
+        data = png_file(int(sys.argv[2]))
+    else:
         sys.exit(__doc__)
-    with open(sys.argv[1], "wb") as f:
-        f.write(icon_file([32, 16]))
+    with open(sys.argv[-1], "wb") as f:
+        f.write(data)
 
 
 if __name__ == "__main__":

@@ -7,13 +7,13 @@
 #include "bitmap/bitmap_header.h"
 #include "bitmap/bmp_reader.h"
 #include "bitmap/bmp_refusal.h"
+#include "bitmap/bmp_warnings.h"
 #include "bitmap/planar_image.h"
-#include "cli/bitmap_warnings.h"
 #include "cli/command.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/outputs.h"
-#include "cli/platform_io.h"
 #include "cli/same_file.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -61,9 +61,9 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   BmpConversion conversion;
   const auto notice = [&reporter] { reporter.Report(MessageKind::kNotice, "End of file"); };
   try {
-    conversion = fromStdin ? ConvertBitmapStream(BinaryStandardInput(), *planes, fileHeader,
+    conversion = fromStdin ? ConvertBitmapStream(*files.StandardInput(), *planes, fileHeader,
                                                  infoHeader, notice)
-                           : ConvertBitmap(in, *planes, fileHeader, infoHeader, notice);
+                           : ConvertBitmap(files, in, *planes, fileHeader, infoHeader, notice);
   } catch (const std::bad_alloc&) {
     return reporter.Error("Out of memory.");
   }
@@ -71,8 +71,7 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(in);
   BmpRejection why;
-  if (!AcceptConversion(conversion, infoHeader, in, name, files, &why))
-    return reporter.Error(why.text);
+  if (!AcceptConversion(conversion, infoHeader, name, &why)) return reporter.Error(why.text);
 
   ConvertedBitmap bitmap;
   bitmap.name = name;
@@ -91,8 +90,9 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
     return reporter.Error("--strict makes these warnings errors; nothing was written.");
 
   std::string error;
-  if (!WriteWholeFile(files, out, planes->data(), planes->size(), &error))
-    return reporter.Error(error);
+  if (const FileResult written = files.WriteWholeFile(out, planes->data(), planes->size());
+      !written)
+    return reporter.Error(written.Text());
   return warnings.empty() ? kExitSuccess : kExitWarning;
 }
 

@@ -7,9 +7,10 @@
 
 #include "bitmap/planar_image.h"
 #include "cli/command.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "io/file_system.h"
 #include "picture/fit.h"
 #include "picture/planes.h"
 
@@ -111,7 +112,8 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
   if (IsOut(files, in, "PICTURE", out, &error)) return reporter.Error(error);
   // A picture file holds at most what it decodes to, and more is refused before decoding anyway.
   Input file;
-  if (!ReadInput(files, in, kMaxPictureFileBytes, &file, &error)) return reporter.Error(error);
+  if (const FileResult read = files.ReadInput(in, kMaxPictureFileBytes, &file); !read)
+    return reporter.Error(read.Text());
   if (file.longer)
     return reporter.Error(LengthOf(file, kMaxPictureFileBytes) +
                           "; a picture file may take at most " +
@@ -134,8 +136,9 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
   if (!planes || !FitPicture(picture, fit_, background_, &fitted))
     return reporter.Error("Out of memory.");
   PictureToPlanes(fitted, *planes);
-  if (!WriteWholeFile(files, out, planes->data(), planes->size(), &error))
-    return reporter.Error(error);
+  if (const FileResult written = files.WriteWholeFile(out, planes->data(), planes->size());
+      !written)
+    return reporter.Error(written.Text());
   return kExitSuccess;
 }
 

@@ -4,8 +4,9 @@
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
 #include "cli/file_info.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -27,8 +28,8 @@ class InfoCommand : public Command {
 int InfoCommand::Run(CommandContext& context) {
   std::string error;
   Input input;
-  if (!ReadInput(context.files, path_, kPlanarImageSize, &input, &error))
-    return context.reporter.Error(error);
+  if (const FileResult read = context.files.ReadInput(path_, kPlanarImageSize, &input); !read)
+    return context.reporter.Error(read.Text());
   std::string text;
   if (input.longer || !DescribeFile(PrintableText(input.name), input.bytes, &text))
     return context.reporter.Error(

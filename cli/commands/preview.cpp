@@ -7,9 +7,10 @@
 #include "bitmap/planar_image.h"
 #include "cli/bmp_preview.h"
 #include "cli/command.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -43,7 +44,8 @@ int PreviewCommand::Run(CommandContext& context) {
   std::string error;
   if (IsOut(files, table_, "BMPTABLE", out, &error)) return reporter.Error(error);
   Input table;
-  if (!ReadInput(files, table_, kPlanarImageSize, &table, &error)) return reporter.Error(error);
+  if (const FileResult read = files.ReadInput(table_, kPlanarImageSize, &table); !read)
+    return reporter.Error(read.Text());
   if (table.longer || table.bytes.size() != kPlanarImageSize)
     return reporter.Error(LengthOf(table, kPlanarImageSize) +
                           "; a BMP Table file is 245760 bytes.");
@@ -52,8 +54,8 @@ int PreviewCommand::Run(CommandContext& context) {
   std::copy(table.bytes.begin(), table.bytes.end(), planes->begin());
   const Bytes bitmap = PreviewFile(*planes, out);  // PNG or BMP by the name
   if (bitmap.empty()) return reporter.Error("Out of memory.");
-  if (!WriteWholeFile(files, out, bitmap.data(), bitmap.size(), &error))
-    return reporter.Error(error);
+  if (const FileResult written = files.WriteWholeFile(out, bitmap.data(), bitmap.size()); !written)
+    return reporter.Error(written.Text());
   return kExitSuccess;
 }
 

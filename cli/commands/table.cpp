@@ -7,10 +7,11 @@
 #include <iterator>
 
 #include "cli/cli_conventions.h"
-#include "cli/file_io.h"
+#include "cli/input_length.h"
 #include "cli/same_file.h"
 #include "generation/generation_state.h"
 #include "generation/tables.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -21,7 +22,10 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
   if (!path) return true;  // no file: the empty text
   // A text longer than a help block is legal; only its first 512 bytes reach the file.
   Input input;
-  if (!ReadInput(files, *path, kHelpBlockSize, &input, error)) return false;
+  if (const FileResult read = files.ReadInput(*path, kHelpBlockSize, &input); !read) {
+    *error = read.Text();
+    return false;
+  }
   text->assign(input.bytes.begin(), input.bytes.end());
   return true;
 }
@@ -50,8 +54,8 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
   state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
     Input onto;
-    if (!ReadInput(files, *options.onto, kTableImageSize, &onto, &error))
-      return reporter.Error(error);
+    if (const FileResult read = files.ReadInput(*options.onto, kTableImageSize, &onto); !read)
+      return reporter.Error(read.Text());
     if (onto.longer || onto.bytes.size() != kTableImageSize)
       return reporter.Error(LengthOf(onto, kTableImageSize) +
                             "; --onto takes a table file of 4096 bytes.");
@@ -65,8 +69,10 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
     MakeTable0(state.m_TableImage);
   else
     MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
-  if (!WriteWholeFile(files, out, state.m_TableImage.data(), state.m_TableImage.size(), &error))
-    return reporter.Error(error);
+  if (const FileResult written =
+          files.WriteWholeFile(out, state.m_TableImage.data(), state.m_TableImage.size());
+      !written)
+    return reporter.Error(written.Text());
   return kExitSuccess;
 }
 

@@ -4,7 +4,7 @@
 // dialog generates correctly afterwards.
 #include <gtest/gtest.h>
 
-#include "generation/file_errors.h"
+#include "io/file_errors.h"
 #include "tests/app/driver/host.h"
 #include "tests/app/e2e_fixture.h"
 #include "tests/support/bitmap_fixture.h"

@@ -6,8 +6,8 @@
 #include "bitmap/bmp_conversion.h"
 #include "bitmap/bmp_reader.h"
 #include "bitmap/bmp_refusal.h"
-#include "generation/file_errors.h"
 #include "generation/tables.h"
+#include "io/file_errors.h"
 #include "tests/app/e2e_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 
@@ -176,7 +176,7 @@ TEST_F(Generation, BitmapEndingEarlyShowsEndOfFileAndWritesTheImage) {
   PlanarImage planes{};
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};
-  ConvertBitmap(bmp, planes, fileHeader, infoHeader, {});
+  ConvertBitmap(PlatformFileSystem(), bmp, planes, fileHeader, infoHeader, {});
   KestrumApp& app = Launch({{kInts, "m_TableSelected", "2"},
                             {kStrings, "m_DestFilePath", out},
                             {kStrings, "m_BMPFilePath", bmp}});

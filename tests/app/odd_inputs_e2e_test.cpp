@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "generation/file_errors.h"
 #include "generation/tables.h"
+#include "io/file_errors.h"
 #include "tests/app/driver/host.h"
 #include "tests/app/e2e_fixture.h"
 #include "tests/support/bitmap_fixture.h"

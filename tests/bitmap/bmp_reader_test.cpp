@@ -15,7 +15,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "generation/file_system.h"
+#include "io/file_system.h"
+#include "tests/io/memory_file_system.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -36,7 +37,8 @@ class BmpConversionTest : public ::testing::Test {
 
   BmpConversion ConvertPath(const std::string& path) {
     notices_ = 0;
-    return ConvertBitmap(path, *planes_, fileHeader_, infoHeader_, [this] { ++notices_; });
+    return ConvertBitmap(PlatformFileSystem(), path, *planes_, fileHeader_, infoHeader_,
+                         [this] { ++notices_; });
   }
 
   // The byte the conversion must leave at offset i after the first
@@ -216,7 +218,7 @@ TEST_F(BmpConversionTest, ShortFilesAreRefusedWithNothingStale) {
 TEST_F(BmpConversionTest, MissingFileIsNotOpened) {
   const BmpConversion result = ConvertPath(dir_.File("absent.bmp"));
   EXPECT_EQ(result.outcome, BmpOutcome::kNotOpened);
-  EXPECT_EQ(result.openErrno, ENOENT);
+  EXPECT_EQ(result.openError, FileErrorCause::kFileNotFound);
   EXPECT_EQ(notices_, 0);
   for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55);
 }
@@ -273,7 +275,7 @@ TEST_F(BmpReaderTest, AFolderIsNoBitmap) {
   std::filesystem::create_directory(folder);
   const BmpConversion result = ConvertPath(folder);
   EXPECT_EQ(result.outcome, BmpOutcome::kNotOpened);
-  EXPECT_EQ(PlatformFileSystem().WhyUnreadable(folder, result.openErrno), FileErrorCause::kBadPath);
+  EXPECT_EQ(result.openError, FileErrorCause::kBadPath);
   for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55);
 }
 
@@ -296,47 +298,43 @@ TEST_F(BmpReaderTest, AFifoIsReadFromItsPixelOffset) {
   }
 }
 
-// A stream whose reads fail after a given number of bytes, as a disk with a
-// bad sector would (fopencookie: glibc's streams over functions of our own).
-struct FailingSource {
-  Bytes bytes;
-  std::size_t failAt;
-  std::size_t pos = 0;
-};
+#endif
 
-ssize_t ReadFailing(void* cookie, char* into, std::size_t size) {
-  auto& source = *static_cast<FailingSource*>(cookie);
-  if (source.pos >= source.failAt) {
-    errno = EIO;
-    return -1;
-  }
-  std::size_t n = std::min(size, source.failAt - source.pos);
-  n = std::min(n, source.bytes.size() - source.pos);
-  std::copy(source.bytes.begin() + source.pos, source.bytes.begin() + source.pos + n, into);
-  source.pos += n;
-  return static_cast<ssize_t>(n);
+// Reads that fail after a given number of bytes, as a disk with a bad sector
+// would, on a stream that seeks and on one that cannot.
+TEST_F(BmpReaderTest, AFailedReadIsAnErrorNotTheEndOfTheData) {
+  for (bool canSeek : {true, false})
+    for (std::size_t failAt : {0u, 30u, 54u, 100u, 200000u}) {
+      SCOPED_TRACE(testing::Message() << "seekable " << canSeek << ", failing at " << failAt);
+      BitmapLayout layout;
+      layout.offBits = 138;
+      test::MemoryInput stream(MakeBitmapFile(layout), canSeek, failAt);
+      notices_ = 0;
+      const BmpConversion result =
+          ConvertBitmapStream(stream, *planes_, fileHeader_, infoHeader_, [this] { ++notices_; });
+      EXPECT_EQ(result.outcome, BmpOutcome::kReadError);
+      EXPECT_EQ(result.readError, FileErrorCause::kHardIO);
+      EXPECT_EQ(notices_, 0);
+      for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55);
+    }
 }
 
-TEST_F(BmpReaderTest, AFailedReadIsAnErrorNotTheEndOfTheData) {
-  for (std::size_t failAt : {0u, 30u, 54u, 100u, 200000u}) {
-    BitmapLayout layout;
-    layout.offBits = 138;
-    FailingSource source{MakeBitmapFile(layout), failAt};
-    cookie_io_functions_t io{};
-    io.read = ReadFailing;
-    std::FILE* stream = ::fopencookie(&source, "rb", io);
-    ASSERT_NE(stream, nullptr);
-    notices_ = 0;
+// A stream that can seek is moved to the pixel data, one that cannot skips
+// there by reading, and both give the same image.
+TEST_F(BmpReaderTest, PixelDataAreReachedBySeekingOrBySkipping) {
+  BitmapLayout layout;
+  layout.offBits = 70000;
+  const Bytes file = MakeBitmapFile(layout);
+  for (bool canSeek : {true, false}) {
+    SCOPED_TRACE(canSeek);
+    test::MemoryInput stream(file, canSeek);
     const BmpConversion result =
         ConvertBitmapStream(stream, *planes_, fileHeader_, infoHeader_, [this] { ++notices_; });
-    std::fclose(stream);
-    EXPECT_EQ(result.outcome, BmpOutcome::kReadError) << failAt;
-    EXPECT_EQ(result.readError, FileErrorCause::kHardIO) << failAt;
-    EXPECT_EQ(notices_, 0) << failAt;
-    for (std::uint8_t b : *planes_) ASSERT_EQ(b, 0x55) << failAt;
+    EXPECT_EQ(result.outcome, BmpOutcome::kConverted);
+    EXPECT_EQ(stream.seeks, canSeek ? 1u : 0u);
+    EXPECT_EQ(*planes_, InMemory(file));
   }
 }
-#endif
 
 }  // namespace
 }  // namespace kestrum

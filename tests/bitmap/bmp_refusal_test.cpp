@@ -62,24 +62,6 @@ TEST(BmpRefusalText, OneIsSingular) {
             std::string::npos);
 }
 
-// Answers WhyUnreadable as a platform would for one errno, and remembers
-// what it was asked.
-class UnreadableFiles : public FileSystem {
- public:
-  std::unique_ptr<OutputFile> OpenForWriting(const std::string&, FileErrorCause* why) override {
-    *why = FileErrorCause::kGeneric;
-    return nullptr;
-  }
-  std::string AbsolutePath(const std::string& path) override { return "/abs/" + path; }
-  FileErrorCause WhyUnreadable(const std::string& path, int openErrno) override {
-    askedPath = path;
-    askedErrno = openErrno;
-    return FileErrorCause::kAccessDenied;
-  }
-  std::string askedPath;
-  int askedErrno = 0;
-};
-
 TEST(AcceptConversion, WritesOnlyWhatWasConvertedAndSaysWhyNot) {
   BmpInfoHeader info{};
   StoreLE32(&info[kBiWidth], 640);
@@ -101,29 +83,16 @@ TEST(AcceptConversion, WritesOnlyWhatWasConvertedAndSaysWhyNot) {
   for (const Case& c : cases) {
     BmpConversion conversion;
     conversion.outcome = c.outcome;
-    conversion.openErrno = EACCES;
+    conversion.openError = FileErrorCause::kAccessDenied;
     conversion.readError = FileErrorCause::kHardIO;
     conversion.refusal = BmpRefusal::kWidth;
     conversion.headerBytes = 54;
-    UnreadableFiles files;
     BmpRejection why;
-    EXPECT_EQ(AcceptConversion(conversion, info, "a.bmp", "C:\\in\\a.bmp", files, &why), c.accepted)
+    EXPECT_EQ(AcceptConversion(conversion, info, "C:\\in\\a.bmp", &why), c.accepted)
         << static_cast<int>(c.outcome);
     EXPECT_EQ(why.unreadable, c.unreadable) << static_cast<int>(c.outcome);
     EXPECT_EQ(why.text, c.text) << static_cast<int>(c.outcome);
   }
-}
-
-TEST(AcceptConversion, AsksWhyTheBitmapItselfCouldNotBeOpened) {
-  BmpConversion conversion;
-  conversion.outcome = BmpOutcome::kNotOpened;
-  conversion.openErrno = ENOENT;
-  UnreadableFiles files;
-  BmpRejection why;
-  EXPECT_FALSE(AcceptConversion(conversion, BmpInfoHeader{}, "in/a.bmp", "shown", files, &why));
-  EXPECT_EQ(files.askedPath, "in/a.bmp");
-  EXPECT_EQ(files.askedErrno, ENOENT);
-  EXPECT_EQ(why.text, "Access to shown was denied.");
 }
 
 }  // namespace

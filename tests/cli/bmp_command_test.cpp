@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "bitmap/bmp_conversion.h"
-#include "generation/file_system.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"

@@ -1235,5 +1235,28 @@ TEST_F(CliTest, NamesOutsideTheAnsiCodePageAreOpened) {
   EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
 }
 
+// A batch names its folder and its outputs in UTF-8 too: the folder is found,
+// and the output takes the input's own stem.
+TEST_F(CliTest, NamesOutsideTheAnsiCodePageServeAsOutDirAndStem) {
+  const std::string folderName = "\xE7\x9B\xAE\xE5\xBD\x95";  // U+76EE U+5F55
+  const std::string bitmapName = "\xE7\x8C\xAB.bmp";          // U+732B
+  auto unicode = [&](const std::string& name) {
+    return std::filesystem::u8path(dir_.path() + "/" + name);
+  };
+  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
+  std::filesystem::copy_file(plain, unicode(bitmapName));
+  std::filesystem::create_directory(unicode(folderName));
+  const test::ProcessResult run = Cli({"bmp", "--out-dir", folderName, bitmapName});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(unicode(folderName)))
+    written.push_back(entry.path().filename().u8string());
+  EXPECT_EQ(written, std::vector<std::string>{"\xE7\x8C\xAB.tbl"});
+  if (written.size() != 1) return;
+  std::filesystem::rename(unicode(folderName + "/" + written[0]), File("plain.tbl"));
+  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
+}
+
 }  // namespace
 }  // namespace kestrum

@@ -145,6 +145,12 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
                         : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    // Every signal as a shell leaves it for a command it starts: the default
+    // action, and nothing blocked, whatever this test process inherited.
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (options.brokenPipeStdout) {
       pipeRead.Close();  // nobody reads: writes fail with EPIPE
       ::signal(SIGPIPE, SIG_IGN);
@@ -153,7 +159,6 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                          static_cast<rlim_t>(options.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      ::signal(SIGXFSZ, SIG_IGN);
     }
     if (options.dataLimit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.dataLimit),

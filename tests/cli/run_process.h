@@ -26,9 +26,9 @@ struct ProcessOptions {
   std::string stdinPath;          // a file to read as standard input; empty: the null device
   bool closedStdout = false;      // the child starts with no standard output at all
   bool brokenPipeStdout = false;  // standard output is a pipe nobody reads (SIGPIPE ignored)
-  long long fileSizeLimit = -1;   // POSIX only: RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-  long long dataLimit = -1;       // POSIX only: RLIMIT_DATA in bytes
-  int deadlineMs = 60000;         // then the child is killed and the status is -1
+  long long fileSizeLimit = -1;  // POSIX only: RLIMIT_FSIZE in bytes (SIGXFSZ as a shell leaves it)
+  long long dataLimit = -1;      // POSIX only: RLIMIT_DATA in bytes
+  int deadlineMs = 60000;        // then the child is killed and the status is -1
 };
 
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,

@@ -8,6 +8,7 @@
 
 #include "bitmap/planar_image.h"
 #include "generation/tables.h"
+#include "tests/io/memory_file_system.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -284,6 +285,51 @@ TEST(AbsolutePath, RelativePathsResolveAgainstTheCurrentFolder) {
   EXPECT_EQ(files.AbsolutePath(""), "");
 }
 #endif
+
+// The write's own steps, on the in-memory file system: a failed open or
+// write names the file, a failed close names none, and a bitmap that cannot
+// be read is reported with the cause its open met.
+TEST(GenerateFileSteps, EachFailureIsReportedAsTheDialogReportsIt) {
+  const struct {
+    test::FileStep step;
+    FileErrorCause cause;
+    const char* text;
+  } cases[] = {
+      {test::FileStep::kOpen, FileErrorCause::kSharingViolation,
+       "A sharing violation occurred while accessing /memory/out.tbl."},
+      {test::FileStep::kWrite, FileErrorCause::kDiskFull,
+       "Disk full while accessing /memory/out.tbl."},
+      {test::FileStep::kClose, FileErrorCause::kHardIO,
+       "A hardware I/O error was reported while accessing an unnamed file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::MemoryFileSystem files;
+    files.Fail("out.tbl", c.step, c.cause);
+    test::RecordingReporter reporter;
+    CTableGenerator gen(files, reporter);
+    GenerationState state;
+    state.m_TableSelected = 0;
+    state.m_DestFilePath = "out.tbl";
+    gen.GenerateFile(state, "");
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].first, MessageKind::kFileError);
+    EXPECT_EQ(reporter.messages[0].second, c.text);
+  }
+  test::MemoryFileSystem files;
+  files.files["/memory/in.bmp"] = test::MakeBitmapFile();
+  files.Fail("in.bmp", test::FileStep::kOpen, FileErrorCause::kAccessDenied);
+  test::RecordingReporter reporter;
+  CTableGenerator gen(files, reporter);
+  GenerationState state;
+  state.m_TableSelected = 2;
+  state.m_DestFilePath = "out.tbl";
+  state.m_BMPFilePath = "in.bmp";
+  gen.GenerateFile(state, "");
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].second, "Access to /memory/in.bmp was denied.");
+  EXPECT_EQ(files.files.count("/memory/out.tbl"), 0u);
+}
 
 }  // namespace
 }  // namespace kestrum

@@ -26,7 +26,7 @@ dpkg -x "$deb" "$work/root"
 cli=$work/root/usr/bin/kestrum-cli
 for f in usr/bin/kestrum-cli usr/share/man/man1/kestrum-cli.1.gz \
          usr/share/bash-completion/completions/kestrum-cli \
-         usr/share/doc/kestrum/README.md usr/share/doc/kestrum/LICENSE; do
+         usr/share/doc/kestrum-cli/README.md.gz usr/share/doc/kestrum-cli/copyright; do
   [ -f "$work/root/$f" ] || fail "the .deb holds no $f"
 done
 file "$cli" | grep -q ', stripped' || fail "the installed kestrum-cli is not stripped"
@@ -51,11 +51,15 @@ echo "install test: .deb unpacked, kestrum-cli $version converts"
 
 # --- the zip ---------------------------------------------------------------
 listing=$(cd "$work" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "Kestrum.exe LICENSE.txt README.txt kestrum-cli.exe " ] ||
-  fail "the zip holds '$listing', not the four files at its top"
+[ "$listing" = "Kestrum.exe LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt kestrum-cli.exe " ] ||
+  fail "the zip holds '$listing', not the five files at its top"
 mkdir -p "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
-grep -q $'\r$' "$work/zip/README.txt" || fail "README.txt does not have CR LF line ends"
+for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  if grep -qv $'\r$' "$work/zip/$text"; then fail "$text has a line without CR LF"; fi
+done
+grep -q 'scripts/\|build/' "$work/zip/README.txt" && fail "README.txt speaks of the source tree"
+head -1 "$work/zip/README.txt" | grep -q "^Kestrum $version"$'\r$' || fail "README.txt does not start with Kestrum $version"
 for exe in Kestrum.exe kestrum-cli.exe; do
   file "$work/zip/$exe" | grep -q 'PE32 executable' || fail "$exe is not a PE32 executable"
   file "$work/zip/$exe" | grep -q 'stripped' || fail "$exe is not stripped"

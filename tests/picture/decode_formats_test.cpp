@@ -107,7 +107,9 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
                         Case{"GIF", gif}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
-    for (const std::size_t keep : {c.file.size() / 2, c.file.size() - 12, std::size_t{40}}) {
+    // 24 bytes: a PNG's header up to its bit depth.
+    for (const std::size_t keep :
+         {c.file.size() / 2, c.file.size() - 12, std::size_t{40}, std::size_t{24}}) {
       const Decoded decoded = Decode(Bytes(c.file.begin(), c.file.begin() + keep));
       EXPECT_EQ(decoded.error, PictureError::kCorrupt) << keep << ": " << decoded.detail;
       EXPECT_FALSE(decoded.detail.empty());

@@ -205,7 +205,9 @@ TEST(PictureTest, PlanesAreTheBitmapConversionsBytes) {
   auto converted = std::make_unique<PlanarImage>();
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};
-  ASSERT_EQ(ConvertBitmap(dir.File("in.bmp"), *converted, fileHeader, infoHeader, [] {}).outcome,
+  ASSERT_EQ(ConvertBitmap(PlatformFileSystem(), dir.File("in.bmp"), *converted, fileHeader,
+                          infoHeader, [] {})
+                .outcome,
             BmpOutcome::kConverted);
 
   const Decoded decoded = Decode(bitmap);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/scoped_handle.h"
-#include "generation/file_system.h"
+#include "io/file_system.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 

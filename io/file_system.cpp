@@ -1,0 +1,83 @@
+// The operations every FileSystem shares, made of the platform's own: the
+// in-place write, the replacing write, and the bounded read of an input.
+#include "io/file_system.h"
+
+#include <algorithm>
+
+namespace kestrum {
+
+namespace {
+
+// The first read of an input without a size; later reads double it.
+constexpr std::size_t kFirstReadStep = 64 * 1024;
+
+}  // namespace
+
+FileResult FileSystem::WriteInPlace(const std::string& path, const std::uint8_t* data,
+                                    std::size_t size) {
+  FileResult result;
+  std::unique_ptr<OutputFile> file = OpenForWriting(path, &result.cause);
+  if (file) result.cause = file->Write(data, size);
+  if (file && result.cause == FileErrorCause::kNone) {
+    result.cause = file->Close();
+    result.atClose = true;
+  }
+  file.reset();  // closed before anyone hears of a failure
+  if (result.cause == FileErrorCause::kNone) return {};
+  result.path = AbsolutePath(path);
+  return result;
+}
+
+FileResult FileSystem::Replace(const std::string& path, const std::uint8_t* data,
+                               std::size_t size) {
+  FileResult result;
+  std::unique_ptr<PendingReplacement> pending = Prepare(path, data, size, &result);
+  if (!pending) return result ? WriteInPlace(path, data, size) : result;
+  result = pending->Flush();
+  return result ? pending->Commit() : result;
+}
+
+FileResult FileSystem::WriteWholeFile(const std::string& path, const std::uint8_t* data,
+                                      std::size_t size) {
+  if (path == kStdoutArg) return WriteStandardOutput(data, size);
+  return Replace(path, data, size);
+}
+
+FileResult FileSystem::ReadInput(const std::string& path, std::size_t limit, Input* input) {
+  const bool standard = path == kStdStreamArg;
+  input->name = standard ? kStdinName : AbsolutePath(path);
+  FileResult result{FileErrorCause::kNone, input->name};
+  std::unique_ptr<InputFile> file =
+      standard ? StandardInput() : OpenForReading(path, &result.cause);
+  if (!file) return result;
+  const std::int64_t size = file->Size();
+  // One byte beyond the limit tells a longer input that has no size. A file
+  // with a size is read at its size (and one byte more, should it grow);
+  // anything else grows in steps, so a short pipe never costs the whole limit.
+  const std::size_t cap = limit + 1;
+  std::size_t want = std::min(cap, kFirstReadStep);
+  if (size >= 0 && static_cast<std::uint64_t>(size) < cap)
+    want = static_cast<std::size_t>(size) + 1;
+  else if (size >= 0)
+    want = cap;
+  std::size_t got = 0;
+  for (;;) {
+    input->bytes.resize(want);
+    std::size_t n = 0;
+    result.cause = file->ReadUpTo(input->bytes.data() + got, want - got, &n);
+    if (result.cause != FileErrorCause::kNone) return result;
+    got += n;
+    if (got < want || want == cap) break;
+    want = want > cap / 2 ? cap : want * 2;
+  }
+  input->longer = got > limit || size > static_cast<std::int64_t>(limit);
+  if (got > limit) got = limit;
+  input->bytes.resize(got);
+  if (!input->longer)
+    input->length = static_cast<std::int64_t>(got);
+  else
+    input->length = size > static_cast<std::int64_t>(limit) ? size : -1;
+  return {};
+}
+
+}  // namespace kestrum

@@ -1,0 +1,32 @@
+// The standard streams beyond their reads and writes (which FileSystem
+// makes): standard_streams_posix.cpp and standard_streams_win.cpp.
+//   ReserveStandardStreams  closed standard streams stay closed
+//   UseBinaryStdout         no newline translation on standard output
+//   StdoutIsTerminal        whether standard output is a console
+//   FlushStandardOutput     what went through the C library has arrived
+//   WithNativeLineEnds      LF or CR LF for text on standard output
+#pragma once
+
+#include <string>
+
+#include "io/file_errors.h"
+
+namespace kestrum {
+
+// Standard streams that are closed at start-up are kept closed, so that no
+// file the program opens takes their place.
+void ReserveStandardStreams();
+
+// Standard output takes bytes unchanged from here on.
+void UseBinaryStdout();
+
+bool StdoutIsTerminal();
+
+// Flushes the C library's standard output (and std::cout): kNone, or why
+// what was written there did not arrive, naming standard output.
+FileResult FlushStandardOutput();
+
+// Text with the platform's line ends: LF, or CR LF on Windows.
+std::string WithNativeLineEnds(const std::string& text);
+
+}  // namespace kestrum

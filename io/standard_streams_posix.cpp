@@ -1,0 +1,37 @@
+// POSIX standard streams: isatty, /dev/null held in a closed stream's place,
+// and no text mode to leave.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/scoped_handle.h"
+#include "io/standard_streams.h"
+
+namespace kestrum {
+
+void ReserveStandardStreams() {
+  // Opened the wrong way round, so that a write to a closed standard output
+  // (or a read from a closed standard input) still fails with EBADF.
+  const int modes[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      ScopedFd reserved(::open("/dev/null", modes[fd]));
+      if (reserved.get() == fd)
+        reserved.release();  // it took the stream's place
+      else if (reserved)
+        ::dup2(reserved.get(), fd);
+    }
+}
+
+void UseBinaryStdout() {}
+
+bool StdoutIsTerminal() {
+  return ::isatty(STDOUT_FILENO) != 0;
+}
+
+std::string WithNativeLineEnds(const std::string& text) {
+  return text;
+}
+
+}  // namespace kestrum

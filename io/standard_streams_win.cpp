@@ -1,0 +1,37 @@
+// Windows standard streams: binary mode for the C runtime's stdout, a console
+// as the only terminal, and CR LF line ends.
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <windows.h>
+
+#include "io/standard_streams.h"
+
+namespace kestrum {
+
+void ReserveStandardStreams() {}  // a closed standard handle stays null on Windows
+
+void UseBinaryStdout() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+// The C runtime's _isatty is true for every character device, NUL among
+// them, which takes any bytes; only a console, which has a console mode,
+// counts as a terminal.
+bool StdoutIsTerminal() {
+  const int fd = _fileno(stdout);
+  if (!_isatty(fd)) return false;
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+}
+
+std::string WithNativeLineEnds(const std::string& text) {
+  std::string lines;
+  for (char ch : text) {
+    if (ch == '\n') lines += '\r';
+    lines += ch;
+  }
+  return lines;
+}
+
+}  // namespace kestrum

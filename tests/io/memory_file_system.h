@@ -1,0 +1,88 @@
+// A FileSystem held in memory, for tests of what the dialog, the CLI and the
+// batches do with files: files and folders by name, standard input and
+// output, and a failure of any kind at any step, with no disk touched.
+//   MemoryInput       an InputFile over bytes, seekable or not, failing at an offset
+//   MemoryFileSystem  files, folders, the streams, and faults by path and step
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/file_system.h"
+
+namespace kestrum::test {
+
+class MemoryInput : public InputFile {
+ public:
+  // Reads fail with failure from byte failAt on; a stream that cannot seek
+  // skips by reading.
+  explicit MemoryInput(Bytes bytes, bool canSeek = true, std::size_t failAt = SIZE_MAX,
+                       FileErrorCause failure = FileErrorCause::kHardIO);
+
+  FileErrorCause ReadUpTo(std::uint8_t* data, std::size_t size, std::size_t* got) override;
+  bool SkipTo(std::uint64_t offset, FileErrorCause* failure) override;
+  std::int64_t Size() override;
+
+  std::size_t reads = 0;  // calls of ReadUpTo
+  std::size_t seeks = 0;  // skips done by seeking
+
+ private:
+  Bytes bytes_;
+  bool canSeek_;
+  std::size_t failAt_;
+  FileErrorCause failure_;
+  std::size_t position_ = 0;
+};
+
+// The steps of a write where a fault may be put.
+enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead };
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Relative paths are taken as below this folder.
+  explicit MemoryFileSystem(std::string folder = "/memory");
+
+  std::map<std::string, Bytes> files;  // by absolute path
+  std::set<std::string> folders;       // by absolute path; the root folder is there
+  std::set<std::string> devices;       // written in place, never replaced
+  Bytes standardInput;
+  Bytes standardOutput;
+  std::optional<FileErrorCause> standardOutputFault;
+
+  // The cause that path meets at step from now on.
+  void Fail(const std::string& path, FileStep step, FileErrorCause cause);
+  // Temporary files that a replacement wrote and that are not yet moved or removed.
+  std::size_t TemporaryFiles() const;
+  // Paths whose contents were flushed, in the order of the flushes.
+  std::vector<std::string> flushed;
+
+  std::unique_ptr<OutputFile> OpenForWriting(const std::string& path, FileErrorCause* why) override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path, FileErrorCause* why) override;
+  std::unique_ptr<InputFile> StandardInput() override;
+  std::unique_ptr<PendingReplacement> Prepare(const std::string& path, const std::uint8_t* data,
+                                              std::size_t size, FileResult* failure) override;
+  FileResult WriteStandardOutput(const std::uint8_t* data, std::size_t size) override;
+  std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override;
+  std::string AbsolutePath(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  FileErrorCause WhyUnreadable(const std::string& path, int openErrno) override;
+
+ private:
+  friend class MemoryOutput;
+  friend class MemoryPending;
+  FileErrorCause FaultAt(const std::string& absolute, FileStep step) const;
+  FileErrorCause WhyNotUsable(const std::string& absolute) const;
+
+  std::string folder_;
+  std::map<std::pair<std::string, FileStep>, FileErrorCause> faults_;
+  std::size_t temporaries_ = 0;
+  mutable std::mutex mutex_;  // the batch stages from several threads
+};
+
+}  // namespace kestrum::test

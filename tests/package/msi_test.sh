@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The Windows installer as a Windows user meets it, under Wine: installed
+# silently, Kestrum started through its Start-menu shortcut until its dialog
+# shows, upgraded by an installer of a higher version (built here from the
+# same .wxs, as a later release would be) with one entry left under
+# installed programs, then uninstalled: files, shortcut and entry gone. Each
+# step's time is printed.
+#   msi_test.sh SOURCE_DIR VERSION WORK_DIR DRIVER_EXE
+set -euo pipefail
+source_dir=$1 version=$2 work=$3 driver=$4
+packages=$source_dir/build/packages
+msi=$packages/kestrum-$version.msi
+zip=$packages/kestrum-$version-win32.zip
+fail() { echo "msi test: $*" >&2; exit 1; }
+for f in "$msi" "$zip"; do [ -f "$f" ] || fail "no $f; run scripts/package first"; done
+[ -f "$driver" ] || fail "no $driver, which waits for the dialog; build the win32 preset first"
+
+rm -rf "$work"
+mkdir -p "$work/files"
+step_start=0
+step() { step_start=$(date +%s.%N); }
+took() { printf 'msi test: %s (%.1f s)\n' "$1" "$(echo "$(date +%s.%N) - $step_start" | bc)"; }
+
+# The next version's installer: the same files, a higher version and, as
+# scripts/package derives it, a product code of its own.
+IFS=. read -r major minor patch _ <<<"$version"
+next=$major.$minor.$((patch + 1)).0
+(cd "$work/files" && cmake -E tar xf "$zip")
+next_code=$(/usr/bin/python3 -c 'import sys, uuid
+print(str(uuid.uuid5(uuid.UUID("6c1d2e0b-3f7a-4e65-9b8c-4b5a6e2d7f10"), sys.argv[1])).upper())' "$next")
+(cd "$work/files" && wixl -a x86 -D Version="$next" -D ProductCode="$next_code" \
+  -o "$work/kestrum-$next.msi" "$source_dir/packaging/windows/kestrum.wxs")
+
+. "$source_dir/scripts/lib/wine-session.sh"
+trap wine_session_end EXIT
+step
+wine_session_begin "$work/wineprefix" fresh
+took "a fresh Wine prefix"
+
+program_files=$WINEPREFIX/drive_c/Program\ Files\ \(x86\)/Kestrum
+start_menu=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+uninstall='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+entries() { wine uninstaller --list </dev/null 2>/dev/null | tr -d '\r' | grep '|||Kestrum$' || true; }
+entry_value() { # $1: product code, $2: value name
+  wine reg query "$uninstall\\$1" /v "$2" </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_SZ *//p"
+}
+msiexec() { # waits for the installer to finish; its status is the install's
+  wine start /wait msiexec "$@" /qn </dev/null >"$work/msiexec.out" 2>&1 ||
+    { cat "$work/msiexec.out" >&2; return 1; }
+}
+check_installed() { # $1: version, $2: product code
+  for f in Kestrum.exe kestrum-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    cmp -s "$program_files/$f" "$work/files/$f" || fail "$1: Program Files holds no $f as the zip has it"
+  done
+  [ -f "$start_menu/Kestrum.lnk" ] || fail "$1: no Start-menu shortcut"
+  [ "$(entries)" = "{$2}|||Kestrum" ] || fail "$1: the installed programs are '$(entries)', not Kestrum $2 alone"
+  [ "$(entry_value "{$2}" DisplayVersion)" = "$1" ] || fail "$1: the entry's version is '$(entry_value "{$2}" DisplayVersion)'"
+  [ "$(entry_value "{$2}" Publisher)" = Veldane ] || fail "$1: the entry's publisher is '$(entry_value "{$2}" Publisher)'"
+}
+
+step
+msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i $msi failed"
+code=$(entries | sed -n 's/^{\(.*\)}|||Kestrum$/\1/p')
+[ -n "$code" ] || fail "no entry for Kestrum under installed programs"
+check_installed "$version" "$code"
+took "installed $version silently: files, shortcut, entry {$code}, version, publisher"
+
+# The shortcut leads to the installed Kestrum.exe, and starting it opens the dialog.
+strings "$start_menu/Kestrum.lnk" | grep -qi 'Program Files (x86)\\Kestrum\\Kestrum.exe' ||
+  fail "the shortcut does not point at the installed Kestrum.exe"
+step
+wine start /unix "$start_menu/Kestrum.lnk" </dev/null >/dev/null 2>&1
+wine "$driver" wait-dialog 120 >"$work/driver.out" 2>&1 </dev/null ||
+  { cat "$work/driver.out" >&2; fail "Kestrum started from the shortcut showed no dialog within 120 s"; }
+wine "$driver" close 60 >"$work/driver.out" 2>&1 </dev/null ||
+  { cat "$work/driver.out" >&2; fail "Kestrum's dialog did not close within 60 s"; }
+took "started Kestrum through the shortcut: dialog shown and closed"
+
+step
+msiexec /i "$(winepath -w "$work/kestrum-$next.msi")" || fail "the upgrade to $next failed"
+check_installed "$next" "$next_code"
+took "upgraded to $next: one entry left, {$next_code}"
+
+step
+msiexec /x "{$next_code}" || fail "msiexec /x failed"
+[ -z "$(entries)" ] || fail "an entry is left after uninstalling: $(entries)"
+[ ! -e "$program_files" ] || fail "files are left: $(ls -A "$program_files")"
+[ ! -e "$start_menu/Kestrum.lnk" ] || fail "the Start-menu shortcut is left"
+took "uninstalled: files, shortcut and entry gone"
