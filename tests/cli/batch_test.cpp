@@ -99,7 +99,7 @@ TEST(BatchTest, OutputsAreFlushedTogetherThenMovedInOrder) {
     if (entry.rfind("move ", 0) == 0) moves.push_back(entry.substr(5));
   ASSERT_EQ(moves.size(), inputs.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    EXPECT_EQ(moves[i], "/memory/out/in" + std::to_string(100 + i) + ".tbl");
+    EXPECT_EQ(moves[i], cli::OutputInDir("/memory/out", inputs[i]));
     // Each output moves only after it was flushed.
     const auto flushAt = std::find(files.log.begin(), files.log.end(), "flush " + moves[i]);
     const auto moveAt = std::find(files.log.begin(), files.log.end(), "move " + moves[i]);
@@ -118,17 +118,21 @@ TEST(BatchTest, AFailedFlushOrMoveIsThatInputsErrorAndLeavesItsFileAsItWas) {
     test::MemoryFileSystem files;
     files.folders.insert("/memory/out");
     const Bytes old = {'o', 'l', 'd'};
-    files.files["/memory/out/in105.tbl"] = old;
-    files.files["/memory/out/in107.tbl"] = old;
-    files.Fail("/memory/out/in105.tbl", test::FileStep::kFlush, FileErrorCause::kHardIO);
-    files.Fail("/memory/out/in107.tbl", test::FileStep::kCommit, FileErrorCause::kDiskFull);
-    LinesReporter reporter;
     const std::vector<std::string> inputs = Inputs(40);
+    // As the batch names them (with the platform's separator).
+    const std::string flushFails = cli::OutputInDir("/memory/out", inputs[5]);
+    const std::string moveFails = cli::OutputInDir("/memory/out", inputs[7]);
+    files.files[files.AbsolutePath(flushFails)] = old;
+    files.files[files.AbsolutePath(moveFails)] = old;
+    files.Fail(flushFails, test::FileStep::kFlush, FileErrorCause::kHardIO);
+    files.Fail(moveFails, test::FileStep::kCommit, FileErrorCause::kDiskFull);
+    LinesReporter reporter;
     EXPECT_EQ(cli::RunEachInto("/memory/out", inputs, jobs, files, reporter, WriteOne),
               cli::kExitError);
-    EXPECT_TRUE(files.files["/memory/out/in105.tbl"] == old);
-    EXPECT_TRUE(files.files["/memory/out/in107.tbl"] == old);
-    EXPECT_EQ(files.files["/memory/out/in106.tbl"].size(), inputs[6].size());
+    EXPECT_TRUE(files.files[files.AbsolutePath(flushFails)] == old);
+    EXPECT_TRUE(files.files[files.AbsolutePath(moveFails)] == old);
+    EXPECT_EQ(files.files[files.AbsolutePath(cli::OutputInDir("/memory/out", inputs[6]))].size(),
+              inputs[6].size());
     EXPECT_EQ(files.TemporaryFiles(), 0u);
     // Each failure comes right after the failed input's own message.
     ASSERT_EQ(reporter.lines.size(), inputs.size() + 2);
