@@ -20,7 +20,8 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
                   what + ", then OUT: " + outWhat +
                       " (- writes it to standard output); with --out-dir, one or more of them "
                       "and no OUT")
-      ->required();
+      ->required()
+      ->option_text(name + "... OUT");
   // Kept when empty: an empty folder name is refused, never taken as no --out-dir.
   command
       .add_option_function<std::string>(
