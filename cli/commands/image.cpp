@@ -61,9 +61,8 @@ class ImageCommand : public Command {
   int Run(CommandContext& context) override {
     outputs_.SetExtension(format_.BatchExtension());
     return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out, CliReporter& to) {
-                              return Convert(in, out, context.files, to);
-                            });
+                            [&](const std::string& in, const std::string& out, FileSystem& files,
+                                CliReporter& to) { return Convert(in, out, files, to); });
   }
 
  private:
