@@ -12,13 +12,13 @@
 
 #include "picture/decoders.h"
 #include "picture/orientation.h"
+#include "picture/png_bomb.h"
 
 namespace kestrum {
 
 namespace {
 
 constexpr std::size_t kSignatureSize = 8;
-constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
 constexpr png_uint_32 kMaxCachedChunks = 256;
 
@@ -80,33 +80,6 @@ std::uint32_t Big32(const std::uint8_t* p) {
          p[3];
 }
 
-// The sum of the IDAT chunks' lengths, walking the chunk list up to IEND or
-// the end of the data.
-unsigned long long CompressedBytes(const std::uint8_t* data, std::size_t size) {
-  unsigned long long total = 0;
-  std::size_t at = kSignatureSize;
-  while (size - at >= kChunkOverhead) {
-    const std::uint32_t length = Big32(data + at);
-    const std::uint8_t* type = data + at + 4;
-    if (std::memcmp(type, "IDAT", 4) == 0) total += length;
-    if (std::memcmp(type, "IEND", 4) == 0) break;
-    if (length > size - at - kChunkOverhead) break;
-    at += kChunkOverhead + length;
-  }
-  return total;
-}
-
-// What the filtered rows of the picture take, with room for interlacing's
-// extra filter bytes and for deflate's stored blocks, which hold data at
-// slightly more than their size.
-unsigned long long MostCompressedBytes(png_uint_32 width, png_uint_32 height, int bitDepth,
-                                       int channels) {
-  const unsigned long long row =
-      (static_cast<unsigned long long>(width) * bitDepth * channels + 7) / 8 + 1;
-  const unsigned long long raw = row * height + 7ULL * height;
-  return raw + raw / 16 + (1ULL << 20);
-}
-
 // The limits and the bomb check, once the header is read; true with *result
 // set when the picture is refused.
 bool Refuses(const Context& context, png_structp png, png_infop info, const DecodeRequest& request,
@@ -119,10 +92,10 @@ bool Refuses(const Context& context, png_structp png, png_infop info, const Deco
     *result = Refusal(PictureError::kTooLarge, tooLarge);
     return true;
   }
-  if (CompressedBytes(context.data, context.size) >
-      MostCompressedBytes(width, height, depth, png_get_channels(png, info))) {
-    *result = Damaged("its compressed pixel data are far longer than a picture of " +
-                      std::to_string(width) + " x " + std::to_string(height) + " can hold");
+  const std::string bomb = PngDataBeyondPicture(context.data, context.size, width, height, depth,
+                                                png_get_channels(png, info));
+  if (!bomb.empty()) {
+    *result = Damaged(bomb);
     return true;
   }
   return false;

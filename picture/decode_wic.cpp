@@ -1,9 +1,10 @@
 // PNG, JPEG and GIF on Windows through the system's Windows Imaging
-// Component. The file's header is judged against the limits before WIC sees
-// the data (some decoders decode whole when they are handed the stream);
-// any error WIC reports refuses the picture as damaged, naming the cause.
-// Pixels come as 32bppBGRA, the one format every WIC decoder converts to.
-// A large JPEG is decoded at a reduced scale where the decoder offers
+// Component. Before WIC sees the data (some of its decoders decode whole as
+// soon as they are handed the stream), the file's header is judged against
+// the limits, and a PNG's compressed data against what its picture can
+// hold. Any error WIC reports refuses the picture as damaged, naming the
+// cause. Pixels come as 32bppBGRA, the one format every WIC decoder converts
+// to. A large JPEG is decoded at a reduced scale where the decoder offers
 // IWICBitmapSourceTransform, else whole. The EXIF orientation comes from
 // WIC's metadata query reader, or from the file's own bytes where the
 // reader has none (Wine's has none for JPEG's APP1).
@@ -17,6 +18,7 @@
 
 #include "picture/decoders.h"
 #include "picture/orientation.h"
+#include "picture/png_bomb.h"
 
 namespace kestrum {
 
@@ -112,6 +114,7 @@ struct Header {
   bool found = false;
   long long width = 0, height = 0;
   int bytesPerPixel = 4;               // eight for 16-bit samples, as the limits count them
+  int bitDepth = 8, channels = 4;      // PNG's, for the check of its compressed data
   const std::uint8_t* exif = nullptr;  // JPEG: the APP1 contents; PNG: the eXIf chunk's
   std::size_t exifSize = 0;
 };
@@ -161,7 +164,11 @@ Header PngHeader(const std::uint8_t* data, std::size_t size) {
     return header;
   header.width = Big32(data + 16);
   header.height = Big32(data + 20);
-  if (data[24] == 16) header.bytesPerPixel = 8;
+  header.bitDepth = data[24];
+  if (header.bitDepth == 16) header.bytesPerPixel = 8;
+  // Samples a pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+  static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  header.channels = data[25] < 7 && kChannels[data[25]] ? kChannels[data[25]] : 4;
   header.found = true;
   for (std::size_t at = kSignature; size - at >= kChunkOverhead;) {
     const std::uint32_t length = Big32(data + at);
@@ -297,6 +304,12 @@ Decoded DecodeWithWic(PictureFormat format, const std::uint8_t* data, std::size_
   std::string tooLarge =
       CheckPictureSize(header.width, header.height, header.bytesPerPixel, request.limits);
   if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
+  if (format == PictureFormat::kPng) {
+    const std::string bomb = PngDataBeyondPicture(
+        data, size, static_cast<std::uint32_t>(header.width),
+        static_cast<std::uint32_t>(header.height), header.bitDepth, header.channels);
+    if (!bomb.empty()) return Damaged(bomb);
+  }
   if (!ComReady()) return Damaged("the system's imaging component could not be started");
 
   const GUID& container = format == PictureFormat::kJpeg  ? GUID_ContainerFormatJpeg

@@ -1,7 +1,7 @@
 // The Windows build's decoders, the system's imaging component, under Wine
 // (whose component is real): pixels as stored, the EXIF orientation of JPEG
-// and PNG, the limits judged from the header before the component sees the
-// data, and every damaged file refused with the component's cause.
+// and PNG, the limits and a PNG's data length judged from the file before
+// the component sees it, and every damaged file refused with its cause.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +25,13 @@ Rgba Opaque(int x, int y) {
   Rgba c = Pattern(x, y);
   c.a = 255;
   return c;
+}
+
+// Appends n bytes one at a time: GCC 12 misjudges the bounds of a vector's
+// insert of another's range once it has inlined both (-Warray-bounds).
+void Append(Bytes& to, const std::uint8_t* from, std::size_t n) {
+  to.reserve(to.size() + n);
+  for (std::size_t i = 0; i < n; ++i) to.push_back(from[i]);
 }
 
 Bytes Png(int width, int height, Rgba (*colour)(int, int)) {
@@ -77,11 +84,12 @@ Bytes ExifTiff(int orientation) {
 Bytes WithJpegOrientation(const Bytes& jpeg, int orientation) {
   Bytes app1 = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
   const Bytes tiff = ExifTiff(orientation);
-  app1.insert(app1.end(), tiff.begin(), tiff.end());
+  Append(app1, tiff.data(), tiff.size());
   app1[3] = static_cast<std::uint8_t>(app1.size() - 2);
-  Bytes file(jpeg.begin(), jpeg.begin() + 2);
-  file.insert(file.end(), app1.begin(), app1.end());
-  file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+  Bytes file;
+  Append(file, jpeg.data(), 2);
+  Append(file, app1.data(), app1.size());
+  Append(file, jpeg.data() + 2, jpeg.size() - 2);
   return file;
 }
 
@@ -98,14 +106,15 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
 Bytes WithPngOrientation(const Bytes& png, int orientation) {
   const Bytes tiff = ExifTiff(orientation);
   Bytes chunk = {0, 0, 0, static_cast<std::uint8_t>(tiff.size()), 'e', 'X', 'I', 'f'};
-  chunk.insert(chunk.end(), tiff.begin(), tiff.end());
+  Append(chunk, tiff.data(), tiff.size());
   const std::uint32_t crc = Crc32(chunk.data() + 4, chunk.size() - 4);
   for (int shift = 24; shift >= 0; shift -= 8)
     chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
   constexpr std::size_t kAfterHeader = 8 + 25;  // the signature, then IHDR's 13 bytes and 12 more
-  Bytes file(png.begin(), png.begin() + kAfterHeader);
-  file.insert(file.end(), chunk.begin(), chunk.end());
-  file.insert(file.end(), png.begin() + kAfterHeader, png.end());
+  Bytes file;
+  Append(file, png.data(), kAfterHeader);
+  Append(file, chunk.data(), chunk.size());
+  Append(file, png.data() + kAfterHeader, png.size() - kAfterHeader);
   return file;
 }
 
@@ -184,6 +193,28 @@ TEST(WicDecodeTest, TheExifOrientationIsFoundAndApplied) {
   }
 }
 
+// A 1 x 1 grey PNG whose IDAT chunk is 2 MiB long: far more than one pixel
+// needs, so refused before anything inflates it (the bytes themselves are
+// never looked at; a real bomb's would inflate to gigabytes).
+Bytes PngOfLongData() {
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    Bytes c = {static_cast<std::uint8_t>(data.size() >> 24),
+               static_cast<std::uint8_t>(data.size() >> 16),
+               static_cast<std::uint8_t>(data.size() >> 8), static_cast<std::uint8_t>(data.size())};
+    Append(c, reinterpret_cast<const std::uint8_t*>(type), 4);
+    Append(c, data.data(), data.size());
+    const std::uint32_t crc = Crc32(c.data() + 4, c.size() - 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      c.push_back(static_cast<std::uint8_t>(crc >> shift));
+    Append(file, c.data(), c.size());
+  };
+  chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
+  chunk("IDAT", Bytes(2u << 20, 0x55));
+  chunk("IEND", {});
+  return file;
+}
+
 TEST(WicDecodeTest, TheLimitsAreJudgedFromTheHeaderFirst) {
   // Headers alone: had the component decoded them, they would be damaged.
   Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x00, 0x64, 0x4E, 0x20, 1, 1, 0x11, 0};
@@ -191,17 +222,22 @@ TEST(WicDecodeTest, TheLimitsAreJudgedFromTheHeaderFirst) {
   struct Case {
     const char* name;
     Bytes file;
+    PictureError error;
     const char* says;
   };
   const Case cases[] = {
-      {"JPEG 20000 wide", jpeg, "20000 x 100 pixels; at most 16384 x 16384"},
-      {"GIF 20000 wide", gif, "20000 x 1 pixels; at most 16384 x 16384"},
-      {"16-bit PNG", test::PngHeaderOnly(8192, 8192, true), "would take 512 MiB decoded"},
+      {"JPEG 20000 wide", jpeg, PictureError::kTooLarge,
+       "20000 x 100 pixels; at most 16384 x 16384"},
+      {"GIF 20000 wide", gif, PictureError::kTooLarge, "20000 x 1 pixels; at most 16384 x 16384"},
+      {"16-bit PNG", test::PngHeaderOnly(8192, 8192, true), PictureError::kTooLarge,
+       "would take 512 MiB decoded"},
+      {"1 x 1 PNG with 2 MiB of data", PngOfLongData(), PictureError::kCorrupt,
+       "far longer than a picture of 1 x 1 can hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Decoded decoded = Decode(c.file);
-    EXPECT_EQ(decoded.error, PictureError::kTooLarge) << decoded.detail;
+    EXPECT_EQ(decoded.error, c.error);
     EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
   }
 }
