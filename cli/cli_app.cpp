@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "cli/cli_conventions.h"
 #include "cli/command_table.h"
+#include "cli/help_format.h"
 #include "cli/outputs.h"
 #include "cli/platform_conventions.h"
 #include "cli/stderr_reporter.h"
@@ -27,6 +29,29 @@
 namespace kestrum::cli {
 
 namespace {
+
+const char* const kLicenseLine =
+    "License MIT: you may use, change and pass it on; it comes with no warranty.";
+
+// A run of each command, as the man page's EXAMPLES show them.
+const char* const kExamples =
+    "Examples:\n"
+    "  kestrum-cli table0 tables.bin\n"
+    "  kestrum-cli table1 tables.bin --onto tables.bin --help0 a.txt --help1 b.txt\n"
+    "  kestrum-cli bmp --strict logo.bmp logo.tbl\n"
+    "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n"
+    "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n"
+    "  kestrum-cli preview photo.tbl photo-check.png\n"
+    "  kestrum-cli info tables.bin\n\n";
+
+// The width help is wrapped to: the terminal's; else COLUMNS, as the man
+// page's build sets it; else 80.
+std::size_t HelpWidth() {
+  if (const std::size_t columns = TerminalColumns()) return columns;
+  const char* const columns = std::getenv("COLUMNS");
+  const long asked = columns ? std::strtol(columns, nullptr, 10) : 0;
+  return asked >= 40 && asked <= 1000 ? static_cast<std::size_t>(asked) : 80;
+}
 
 // A usage error: its first line labelled, the others as they are.
 int ReportUsage(const std::string& text, CliReporter& reporter) {
@@ -91,6 +116,7 @@ std::vector<AddedCommand> AddCommands(CLI::App& app, int argc, char** argv) {
   for (const CommandRecord& record : CommandTable()) {
     if (sole && sole != &record) continue;
     AddedCommand one{app.add_subcommand(record.name, record.summary), record.make()};
+    one.parser->group("Commands");
     one.command->Define(*one.parser);
     added.push_back(std::move(one));
   }
@@ -123,12 +149,12 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
   app.allow_windows_style_options(false);
-  UsePlainHelp(app);
-  app.set_version_flag("--version", std::string("kestrum-cli ") + KESTRUM_VERSION);
+  UseKestrumHelp(app, HelpWidth());
+  app.set_version_flag("--version", std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
+                                        KESTRUM_COPYRIGHT + "\n" + kLicenseLine);
   app.require_subcommand(1, 1);
-  app.footer(std::string("Run kestrum-cli COMMAND --help for a command's options.\n") +
-             "Example: kestrum-cli table1 help.bin --help0 program0.txt --help1 program1.txt\n" +
-             ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage}, ""));
+  app.footer(std::string("Run 'kestrum-cli COMMAND --help' for a command's options.\n\n") +
+             kExamples + ExitStatusList());
   const std::vector<AddedCommand> commands = AddCommands(app, argc, argv);
 
   // Usage errors are found before anything is read or written.

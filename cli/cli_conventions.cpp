@@ -8,15 +8,6 @@ namespace kestrum::cli {
 
 namespace {
 
-// Arguments appear by their names only; options keep the name of their value.
-class PlainFormatter : public CLI::Formatter {
- public:
-  std::string make_option_opts(const CLI::Option* opt) const override {
-    if (opt->get_positional() || opt->get_type_size() == 0) return "";
-    return " " + opt->get_type_name();
-  }
-};
-
 std::string UsageLine(const CLI::App& parser, const std::string& path) {
   const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(parser.get_formatter());
   std::string usage = formatter ? formatter->make_usage(&parser, path) : "";
@@ -29,10 +20,6 @@ std::vector<const CLI::App*> Commands(const CLI::App& app) {
 }
 
 }  // namespace
-
-void UsePlainHelp(CLI::App& app) {
-  app.formatter(std::make_shared<PlainFormatter>());
-}
 
 std::string UnknownCommand(const CLI::App& app, int argc, char** argv) {
   if (argc < 2) return "";

@@ -1,5 +1,5 @@
-// What every kestrum-cli command shares on its command line: help without
-// type labels, unknown commands named, usage errors pointing at the help,
+// What every kestrum-cli command shares on its command line: unknown
+// commands and options named, usage errors pointing at the help,
 // options whose presence counts, and text on standard output checked.
 #pragma once
 
@@ -11,10 +11,6 @@
 #include "cli/stderr_reporter.h"
 
 namespace kestrum::cli {
-
-// Help that names arguments as the synopsis does, with no CLI11 type labels.
-// Set before any subcommand is added: subcommands take their parent's.
-void UsePlainHelp(CLI::App& app);
 
 // The name of argv's command when it is none of app's, else empty.
 std::string UnknownCommand(const CLI::App& app, int argc, char** argv);

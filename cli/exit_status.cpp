@@ -23,4 +23,13 @@ std::string ExitStatusHelp(std::initializer_list<ExitStatus> statuses, const std
   return text + "." + (note.empty() ? "" : " " + note);
 }
 
+std::string ExitStatusList() {
+  std::string text = "Exit status:";
+  for (const ExitStatusEntry& entry : ExitStatuses()) {
+    const std::string number = std::to_string(entry.status);
+    text += "\n  " + number + std::string(4 - number.size(), ' ') + entry.sentence;
+  }
+  return text;
+}
+
 }  // namespace kestrum::cli

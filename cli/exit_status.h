@@ -26,4 +26,7 @@ const std::vector<ExitStatusEntry>& ExitStatuses();
 // "Exit status: 0 ...; 1 ...; 64 ...." for the statuses given, then note.
 std::string ExitStatusHelp(std::initializer_list<ExitStatus> statuses, const std::string& note);
 
+// "Exit status:" and one line a status, "  0   success: ...".
+std::string ExitStatusList();
+
 }  // namespace kestrum::cli

@@ -1,32 +1,42 @@
-# Bash completion for kestrum-cli: commands, each command's options, the
-# values of --fit, folders for --out-dir and files elsewhere.
+# Bash completion for kestrum-cli: its commands, each command's options, the
+# values of --fit (also as --fit=VALUE), folders for --out-dir and files
+# elsewhere, names with spaces kept whole. tests/cli/completion_test.sh checks
+# the lists here against kestrum-cli's own help.
 _kestrum_cli() {
-  local cur prev command
-  cur=${COMP_WORDS[COMP_CWORD]}
-  prev=${COMP_WORDS[COMP_CWORD-1]}
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
   local commands="table0 table1 bmp image preview info help"
+  local fits="stretch contain cover"
+  local IFS=$'\n'
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    COMPREPLY=($(IFS=' '; compgen -W "$commands --help --version" -- "$cur"))
     return
   fi
-  command=${COMP_WORDS[1]}
+  # "--fit=c" reaches us split at the "=" (COMP_WORDBREAKS) or whole.
+  if [ "$prev" = "=" ] && [ "${COMP_WORDS[COMP_CWORD-2]}" = --fit ]; then prev=--fit; fi
+  if [ "$prev" = "--fit" ] && [ "$cur" = "=" ]; then cur=; fi
+  if [[ $cur == --fit=* ]]; then
+    COMPREPLY=($(IFS=' '; compgen -P --fit= -W "$fits" -- "${cur#--fit=}"))
+    return
+  fi
   case $prev in
-    --fit) COMPREPLY=($(compgen -W "stretch contain cover" -- "$cur")); return ;;
-    --background) return ;;
-    --out-dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --fit) COMPREPLY=($(IFS=' '; compgen -W "$fits" -- "$cur")); return ;;
+    --background | -j | --jobs) return ;;
+    --out-dir) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
   esac
-  local options="--help"
-  case $command in
-    table0) options="--onto --help" ;;
-    table1) options="--help0 --help1 --onto --help" ;;
-    bmp) options="--strict --out-dir --help" ;;
-    image) options="--fit --background --out-dir --help" ;;
-    help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
+  local options=
+  case ${COMP_WORDS[1]} in
+    table0) options="-h --help --onto" ;;
+    table1) options="-h --help --help0 --help1 --onto" ;;
+    bmp) options="-h --help --out-dir -j --jobs --strict" ;;
+    image) options="-h --help --out-dir -j --jobs --fit --background --keep-orientation" ;;
+    preview | info) options="-h --help" ;;
+    help) COMPREPLY=($(IFS=' '; compgen -W "$commands" -- "$cur")); return ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    COMPREPLY=($(IFS=' '; compgen -W "$options" -- "$cur"))
   else
+    compopt -o filenames
     COMPREPLY=($(compgen -f -- "$cur"))
   fi
 }
-complete -o filenames -F _kestrum_cli kestrum-cli
+complete -F _kestrum_cli kestrum-cli

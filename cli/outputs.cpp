@@ -20,7 +20,8 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
                   what + ", then OUT: " + outWhat +
                       " (- writes it to standard output); with --out-dir, one or more of them "
                       "and no OUT")
-      ->required();
+      ->required()
+      ->option_text(name + "... OUT");
   // Kept when empty: an empty folder name is refused, never taken as no --out-dir.
   command
       .add_option_function<std::string>(
@@ -51,8 +52,8 @@ std::string Outputs::out() const {
 }
 
 int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const {
-  if (!batch_) return one("", out_, reporter);
-  if (!outDir_) return one(files_[0], files_[1], reporter);
+  if (!batch_) return one("", out_, files, reporter);
+  if (!outDir_) return one(files_[0], files_[1], files, reporter);
   return RunEachInto(*outDir_, files_, jobs_, files, reporter, one);
 }
 

@@ -24,6 +24,8 @@ else()
   install(TARGETS kestrum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/cli/kestrum-cli.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrum-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/_kestrum-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
   # The man page from the program's own --help and --version, at build time.
   find_program(KESTRUM_HELP2MAN help2man REQUIRED)
@@ -37,6 +39,7 @@ else()
             -P ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMAND ${KESTRUM_HELP2MAN} --no-info --section=1 --include=${commands}
             --name=${KESTRUM_SUMMARY} --output=${man} $<TARGET_FILE:kestrum-cli>
+    COMMAND ${CMAKE_COMMAND} -DMAN=${man} -P ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMAND gzip -9nf ${man}
     DEPENDS kestrum-cli ${PROJECT_SOURCE_DIR}/cmake/man_commands.cmake
     COMMENT "Writing the man page kestrum-cli.1 from kestrum-cli --help"

@@ -4,6 +4,8 @@
 // and no binary output to a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "kestrum_version.h"
@@ -13,6 +15,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +40,11 @@ class ConventionsTest : public ::testing::Test {
 TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
   const test::ProcessResult run = Cli({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.outText(), std::string("kestrum-cli ") + KESTRUM_PROJECT_VERSION + "\n");
+  // As GNU programs give it: name, package and version, then the copyright.
+  const std::string text = run.outText();
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            std::string("kestrum-cli (Kestrum) ") + KESTRUM_PROJECT_VERSION);
+  EXPECT_NE(text.find("\nCopyright (C) 2026 Veldane\n"), std::string::npos) << text;
   EXPECT_STREQ(KESTRUM_VERSION, KESTRUM_PROJECT_VERSION);
 }
 
@@ -49,7 +56,9 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
     EXPECT_EQ(viaHelp.status, 0);
     EXPECT_EQ(viaOption.status, 0);
     EXPECT_EQ(viaHelp.outText(), viaOption.outText());
-    const std::string text = viaHelp.outText();
+    // The footer's sentences, whatever the lines they were wrapped into.
+    std::string text = viaHelp.outText();
+    std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_EQ(text.find("TEXT"), std::string::npos) << text;
     EXPECT_EQ(text.find("REQUIRED"), std::string::npos) << text;
     EXPECT_NE(text.find("Exit status: 0 "), std::string::npos) << text;
@@ -62,6 +71,47 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
   const test::ProcessResult top = Cli({"help"});
   EXPECT_EQ(top.status, 0);
   EXPECT_EQ(top.outText(), Cli({"--help"}).outText());
+}
+
+// Off a terminal help reads at 80 columns; option names read "-h, --help";
+// a usage line shows OUT; the top-level help lists every exit status.
+TEST_F(ConventionsTest, HelpIsLaidOutForItsReader) {
+  // COLUMNS would set another width (the man page's build sets it).
+#ifdef _WIN32
+  _putenv_s("COLUMNS", "");
+#else
+  ::unsetenv("COLUMNS");
+#endif
+  std::vector<std::string> commands(std::begin(kCommands), std::end(kCommands));
+  commands.push_back("");
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string text = Cli(command.empty() ? std::vector<std::string>{"--help"}
+                                                 : std::vector<std::string>{command, "--help"})
+                                 .outText();
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+      end = text.find('\n', start);
+      longest = std::max(longest, end - start);
+    }
+    EXPECT_LE(longest, 80u) << text;
+    EXPECT_NE(text.find("\n  -h, --help "), std::string::npos) << text;
+  }
+  EXPECT_NE(Cli({"image", "--help"})
+                .outText()
+                .find("Usage: kestrum-cli image [OPTIONS] PICTURE... OUT\n"),
+            std::string::npos);
+  EXPECT_NE(
+      Cli({"bmp", "--help"}).outText().find("Usage: kestrum-cli bmp [OPTIONS] BITMAP... OUT\n"),
+      std::string::npos);
+  EXPECT_NE(Cli({"--help"})
+                .outText()
+                .find("Exit status:\n"
+                      "  0   success: written, or shown\n"
+                      "  1   error, OUT is exactly as it was\n"
+                      "  2   written with a warning\n"
+                      "  64  usage error, nothing read or written\n"),
+            std::string::npos);
 }
 
 // Windows' own commands show their help for "/?"; elsewhere it is a name.
@@ -179,10 +229,12 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
 #ifndef _WIN32
 // Runs the CLI with a pseudo-terminal as standard output; returns the exit
 // status and what reached the terminal.
-int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir,
-                  std::string* shown) {
+int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir, std::string* shown,
+                  unsigned short columns = 80) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -2;
+  const winsize size{24, columns, 0, 0};
+  if (::ioctl(master, TIOCSWINSZ, &size) != 0) return -2;
   const std::string slaveName = ::ptsname(master);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -227,6 +279,22 @@ TEST_F(ConventionsTest, BinaryOutputToATerminalIsRefused) {
   std::string shown;
   EXPECT_EQ(RunOnTerminal({"--version"}, dir_.path(), &shown), 0);
   EXPECT_NE(shown.find("kestrum-cli"), std::string::npos);
+  // Help takes the terminal's width; only its examples are never broken.
+  for (unsigned short columns : {60, 120}) {
+    SCOPED_TRACE(columns);
+    std::string help;
+    EXPECT_EQ(RunOnTerminal({"image", "--help"}, dir_.path(), &help, columns), 0);
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+      end = help.find('\n', start);
+      if (end == std::string::npos) end = help.size();
+      const std::string line = help.substr(start, end - start);
+      if (line.rfind("  kestrum-cli ", 0) == 0) continue;  // an example stands whole
+      longest = std::max(longest, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1));
+    }
+    EXPECT_LE(longest, columns) << help;
+    EXPECT_GT(longest, columns - 12u) << help;
+  }
   // And binary output to a pipe or file goes on as before.
   EXPECT_EQ(test::RunProcess(KESTRUM_CLI_EXE, {"table0", "-"}, dir_.path()).out.size(), 4096u);
 #endif

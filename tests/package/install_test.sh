@@ -26,6 +26,7 @@ dpkg -x "$deb" "$work/root"
 cli=$work/root/usr/bin/kestrum-cli
 for f in usr/bin/kestrum-cli usr/share/man/man1/kestrum-cli.1.gz \
          usr/share/bash-completion/completions/kestrum-cli \
+         usr/share/zsh/vendor-completions/_kestrum-cli \
          usr/share/doc/kestrum-cli/README.md.gz usr/share/doc/kestrum-cli/copyright; do
   [ -f "$work/root/$f" ] || fail "the .deb holds no $f"
 done
@@ -37,8 +38,8 @@ zcat "$work/root/usr/share/man/man1/kestrum-cli.1.gz" | grep -q '^\.SS image' ||
 bash -n "$work/root/usr/share/bash-completion/completions/kestrum-cli" ||
   fail "the bash completion does not parse"
 
-got=$("$cli" --version)
-[ "$got" = "kestrum-cli $version" ] || fail "installed kestrum-cli --version said '$got'"
+got=$("$cli" --version | head -n 1)
+[ "$got" = "kestrum-cli (Kestrum) $version" ] || fail "installed kestrum-cli --version said '$got'"
 # One conversion: a bitmap made by the installed program itself, converted back.
 "$cli" table0 "$work/files/sine.bin"
 [ "$(stat -c %s "$work/files/sine.bin")" = 4096 ] || fail "table0 did not write 4096 bytes"
@@ -69,8 +70,8 @@ done
 . "$source_dir/scripts/lib/wine-session.sh"
 trap wine_session_end EXIT
 wine_session_begin "$work/wineprefix" fresh
-got=$(wine "$work/zip/kestrum-cli.exe" --version </dev/null 2>/dev/null | tr -d '\r')
-[ "$got" = "kestrum-cli $version" ] || fail "kestrum-cli.exe --version said '$got'"
+got=$(wine "$work/zip/kestrum-cli.exe" --version </dev/null 2>/dev/null | tr -d '\r' | head -n 1)
+[ "$got" = "kestrum-cli (Kestrum) $version" ] || fail "kestrum-cli.exe --version said '$got'"
 
 wine "$work/zip/Kestrum.exe" </dev/null >/dev/null 2>&1 &
 kestrum=$!

@@ -54,8 +54,8 @@ xvfb_start
 # The driver runs in the launcher's prefix; it must not make one itself, so
 # it starts only when the launcher says the prefix is ready.
 driver_in_prefix() {
-  WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
-    wine "$driver" "$@" >"$work/driver.out" 2>&1 </dev/null || { cat "$work/driver.out" >&2; return 1; }
+  (wine_environment "$prefix" && wine "$driver" "$@" >"$work/driver.out" 2>&1 </dev/null) ||
+    { cat "$work/driver.out" >&2; return 1; }
 }
 start_kestrum() { # $1: what this start is
   step
@@ -82,18 +82,23 @@ close_kestrum() { # $1: what this start is
   took "$1: closed, Wine server ended"
 }
 
+# The values of one key in the prefix's user.reg (KEY as the file writes it).
+reg_key() { KEY="[$1]" awk 'index($0, ENVIRON["KEY"]) == 1 { on = 1; next } /^\[/ { on = 0 } on' "$prefix/user.reg"; }
+
 [ ! -e "$prefix" ] || fail "the prefix exists before the first start"
 start_kestrum "first start"
 grep -q "setting up the Wine prefix $prefix" "$work/launcher.out" || fail "the first start did not say it sets up the prefix"
 close_kestrum "first start"
-grep -A3 -F '[Software\\Wine\\X11 Driver]' "$prefix/user.reg" | grep -q '"Decorated"="N"' ||
+reg_key 'Software\\Wine\\X11 Driver' | grep -q '^"Decorated"="N"$' ||
   fail "the prefix does not have Wine draw its own title bar"
 [ -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ] || fail "the prefix has no Marlett"
 grep -q -F '[Software\\Veldane\\Kestrum\\Settings\\Ints]' "$prefix/user.reg" ||
   fail "no settings saved in the prefix's registry"
-grep -A4 -F '[Software\\Veldane\\Kestrum\\Settings\\Ints]' "$prefix/user.reg" | grep -q '"m_TableSelected"=' ||
+reg_key 'Software\\Veldane\\Kestrum\\Settings\\Ints' | grep -q '^"m_TableSelected"=' ||
   fail "the saved settings lack m_TableSelected"
-menus=$(find "$HOME" -path "$prefix" -prune -o \( -name '*.desktop' -o -name '*.menu' \) -print)
+reg_key 'Software\\Wine\\DllOverrides' | grep -q '^"winemenubuilder.exe"=""$' ||
+  fail "the prefix does not keep Wine's menu builder off"
+menus=$(find "$HOME" -path "$prefix" -prune -o -type f \( -name '*.desktop' -o -name '*.menu' -o -name '*.directory' \) -print)
 [ -z "$menus" ] || fail "Wine made menu entries: $menus"
 echo "launcher test: the prefix $prefix has Wine's title bar, Marlett, Kestrum's settings, no menu entries"
 
