@@ -19,9 +19,11 @@ int WorseExit(int a, int b);
 // DIR/NAME.tbl for an input named FOLDER/NAME.EXT.
 std::string OutputInDir(const std::string& dir, const std::string& input);
 
-// One input into its output, reporting to reporter; its exit status.
-using BatchStep =
-    std::function<int(const std::string& in, const std::string& out, CliReporter& reporter)>;
+// One input into its output, through files, reporting to reporter; its exit
+// status. In a batch, files holds back the replacement of out until the
+// batch moves it into place.
+using BatchStep = std::function<int(const std::string& in, const std::string& out,
+                                    FileSystem& files, CliReporter& reporter)>;
 
 // Runs one for every input on up to jobs threads (0: one per core) and
 // returns the worst exit status. An input whose output another input

@@ -56,9 +56,8 @@ class ImageCommand : public Command {
   std::string BinaryOut() const override { return outputs_.out(); }
   int Run(CommandContext& context) override {
     return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out, CliReporter& to) {
-                              return Convert(in, out, context.files, to);
-                            });
+                            [&](const std::string& in, const std::string& out, FileSystem& files,
+                                CliReporter& to) { return Convert(in, out, files, to); });
   }
 
  private:
