@@ -114,13 +114,15 @@ int WorseExit(int a, int b) {
 
 // Names are UTF-8 on every platform: the path's own narrow form would be in
 // the system's code page on Windows.
-std::string OutputInDir(const std::string& dir, const std::string& input) {
+std::string OutputInDir(const std::string& dir, const std::string& input,
+                        const std::string& extension) {
   namespace fs = std::filesystem;
-  return (fs::u8path(dir) / fs::u8path(input).stem()).u8string() + ".tbl";
+  return (fs::u8path(dir) / fs::u8path(input).stem()).u8string() + extension;
 }
 
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
-                FileSystem& files, CliReporter& reporter, const BatchStep& one) {
+                FileSystem& files, CliReporter& reporter, const BatchStep& one,
+                const std::string& extension) {
   if (!files.IsFolder(dir)) {
     return reporter.Error("--out-dir " + files.AbsolutePath(dir) + " is not a folder.");
   }
@@ -128,7 +130,7 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
   // The output's key (a name that ignores case where the files do) -> the input it came from.
   std::map<std::string, std::string> writtenFrom;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const std::string out = OutputInDir(dir, inputs[i]);
+    const std::string out = OutputInDir(dir, inputs[i], extension);
     const auto [taken, fresh] = writtenFrom.emplace(OutputNameKey(out), inputs[i]);
     if (fresh)
       outcomes[i].out = out;
@@ -141,10 +143,11 @@ int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, 
   auto settle = [&](std::size_t i) {
     Outcome& outcome = outcomes[i];
     if (outcome.out.empty()) {
-      worst = WorseExit(worst, reporter.Error(files.AbsolutePath(inputs[i]) + ": its output " +
-                                              files.AbsolutePath(OutputInDir(dir, inputs[i])) +
-                                              " comes from " + files.AbsolutePath(outcome.takenBy) +
-                                              " already; nothing written for it."));
+      worst = WorseExit(worst,
+                        reporter.Error(files.AbsolutePath(inputs[i]) + ": its output " +
+                                       files.AbsolutePath(OutputInDir(dir, inputs[i], extension)) +
+                                       " comes from " + files.AbsolutePath(outcome.takenBy) +
+                                       " already; nothing written for it."));
       return;
     }
     FileResult written = outcome.flushed;

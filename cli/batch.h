@@ -16,8 +16,9 @@ namespace kestrum::cli {
 // An error outranks a warning, which outranks success.
 int WorseExit(int a, int b);
 
-// DIR/NAME.tbl for an input named FOLDER/NAME.EXT.
-std::string OutputInDir(const std::string& dir, const std::string& input);
+// DIR/NAME.tbl (or another extension) for an input named FOLDER/NAME.EXT.
+std::string OutputInDir(const std::string& dir, const std::string& input,
+                        const std::string& extension = ".tbl");
 
 // One input into its output, through files, reporting to reporter; its exit
 // status. In a batch, files holds back the replacement of out until the
@@ -30,6 +31,7 @@ using BatchStep = std::function<int(const std::string& in, const std::string& ou
 // already took is refused. Each input's messages reach reporter together, in
 // input order; one must be safe to run on several threads at once.
 int RunEachInto(const std::string& dir, const std::vector<std::string>& inputs, unsigned jobs,
-                FileSystem& files, CliReporter& reporter, const BatchStep& one);
+                FileSystem& files, CliReporter& reporter, const BatchStep& one,
+                const std::string& extension = ".tbl");
 
 }  // namespace kestrum::cli

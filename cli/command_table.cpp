@@ -5,7 +5,8 @@
 namespace kestrum::cli {
 
 std::unique_ptr<Command> MakeTable0Command(), MakeTable1Command(), MakeBmpCommand(),
-    MakeImageCommand(), MakePreviewCommand(), MakeInfoCommand(), MakeHelpCommand();
+    MakeImageCommand(), MakePreviewCommand(), MakeInfoCommand(), MakeCompareCommand(),
+    MakeHelpCommand();
 
 const std::vector<CommandRecord>& CommandTable() {
   static const std::vector<CommandRecord> kTable = {
@@ -22,6 +23,10 @@ const std::vector<CommandRecord>& CommandTable() {
        MakePreviewCommand},
       {"info", "Describe a table file (4096 bytes) or a BMP Table file (245760 bytes).",
        MakeInfoCommand},
+      {"compare",
+       "Explain how two table files of the same kind differ, region by region; each may be in "
+       "any of the four formats.",
+       MakeCompareCommand},
       {"help", "Show the help of kestrum-cli or of one command.", MakeHelpCommand},
   };
   return kTable;

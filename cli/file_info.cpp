@@ -133,7 +133,21 @@ std::string DescribeTableFile(const Bytes& bytes) {
          Crc32Line(bytes);
 }
 
-// "0-154, 200", "none" or "all (0-255)".
+std::string DescribeBmpTableFile(const Bytes& bytes) {
+  const auto background = std::count(bytes.begin(), bytes.end(), kBackgroundByte);
+  std::vector<bool> plain(kBmpHeight);
+  for (std::size_t line = 0; line < plain.size(); ++line)
+    plain[line] = std::all_of(&bytes[line * kLineSize], &bytes[0] + (line + 1) * kLineSize,
+                              [](std::uint8_t b) { return b == kBackgroundByte; });
+  return "Kind: BMP Table file, " + std::to_string(bytes.size()) + " bytes\n" +
+         "Bytes of the background value 0x55 (a picture may hold it too): " +
+         std::to_string(background) + " of " + std::to_string(bytes.size()) + "\n" +
+         "Lines holding only 0x55 (as lines a conversion never reached): " + LineRanges(plain) +
+         "\n" + Crc32Line(bytes);
+}
+
+}  // namespace
+
 std::string LineRanges(const std::vector<bool>& lines) {
   std::string text;
   std::size_t count = 0;
@@ -154,21 +168,6 @@ std::string LineRanges(const std::vector<bool>& lines) {
   if (count == lines.size()) return "all (" + text + ")";
   return text;
 }
-
-std::string DescribeBmpTableFile(const Bytes& bytes) {
-  const auto background = std::count(bytes.begin(), bytes.end(), kBackgroundByte);
-  std::vector<bool> plain(kBmpHeight);
-  for (std::size_t line = 0; line < plain.size(); ++line)
-    plain[line] = std::all_of(&bytes[line * kLineSize], &bytes[0] + (line + 1) * kLineSize,
-                              [](std::uint8_t b) { return b == kBackgroundByte; });
-  return "Kind: BMP Table file, " + std::to_string(bytes.size()) + " bytes\n" +
-         "Bytes of the background value 0x55 (a picture may hold it too): " +
-         std::to_string(background) + " of " + std::to_string(bytes.size()) + "\n" +
-         "Lines holding only 0x55 (as lines a conversion never reached): " + LineRanges(plain) +
-         "\n" + Crc32Line(bytes);
-}
-
-}  // namespace
 
 bool DescribeFile(const std::string& name, const Bytes& bytes, std::string* text) {
   if (bytes.size() == kTableImageSize)

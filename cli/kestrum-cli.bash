@@ -1,10 +1,10 @@
 # Bash completion for kestrum-cli: its commands, each command's options, the
-# values of --fit (also as --fit=VALUE), folders for --out-dir and files
+# values of --fit (also as --fit=VALUE) and --format, folders for --out-dir and files
 # elsewhere, names with spaces kept whole. tests/cli/completion_test.sh checks
 # the lists here against kestrum-cli's own help.
 _kestrum_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="table0 table1 bmp image preview info help"
+  local commands="table0 table1 bmp image preview info compare help"
   local fits="stretch contain cover"
   local IFS=$'\n'
   if [ "$COMP_CWORD" -eq 1 ]; then
@@ -20,15 +20,17 @@ _kestrum_cli() {
   fi
   case $prev in
     --fit) COMPREPLY=($(IFS=' '; compgen -W "$fits" -- "$cur")); return ;;
-    --background | -j | --jobs) return ;;
+    --format) COMPREPLY=($(compgen -W "bin c ihex srec" -- "$cur")); return ;;
+    --background | -j | --jobs | --address | --name) return ;;
     --out-dir) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
   esac
   local options=
   case ${COMP_WORDS[1]} in
-    table0) options="-h --help --onto" ;;
-    table1) options="-h --help --help0 --help1 --onto" ;;
-    bmp) options="-h --help --out-dir -j --jobs --strict" ;;
-    image) options="-h --help --out-dir -j --jobs --fit --background --keep-orientation" ;;
+    table0) options="-h --help --onto --format --address --name" ;;
+    table1) options="-h --help --help0 --help1 --onto --format --address --name" ;;
+    bmp) options="-h --help --out-dir -j --jobs --strict --format --address --name" ;;
+    image) options="-h --help --out-dir -j --jobs --fit --background --keep-orientation --format --address --name" ;;
+    compare) options="-h --help --brief --diff-picture" ;;
     preview | info) options="-h --help" ;;
     help) COMPREPLY=($(IFS=' '; compgen -W "$commands" -- "$cur")); return ;;
   esac

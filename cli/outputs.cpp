@@ -54,7 +54,7 @@ std::string Outputs::out() const {
 int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const {
   if (!batch_) return one("", out_, files, reporter);
   if (!outDir_) return one(files_[0], files_[1], files, reporter);
-  return RunEachInto(*outDir_, files_, jobs_, files, reporter, one);
+  return RunEachInto(*outDir_, files_, jobs_, files, reporter, one, extension_);
 }
 
 bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {

@@ -29,6 +29,8 @@ class Outputs {
   // Runs one(input, output, reporter) for the input and OUT, or for every
   // input into --out-dir, on --jobs threads; returns the worst exit status.
   int RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const;
+  // The extension of the files written into --out-dir; ".tbl" unless set.
+  void SetExtension(const std::string& extension) { extension_ = extension; }
 
  private:
   std::string out_;
@@ -36,6 +38,7 @@ class Outputs {
   std::optional<std::string> outDir_;
   unsigned jobs_ = 0;   // with --out-dir, inputs converted at once; 0: one per core
   bool batch_ = false;  // DefineInputs was used
+  std::string extension_ = ".tbl";
 };
 
 // True (and a refusal reported) when out is "-" and standard output is a

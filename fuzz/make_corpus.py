@@ -91,6 +91,22 @@ def help_block_seeds():
     }
 
 
+def formats_seeds():
+    """Small files of each text format of a table file."""
+    return {
+        'ihex': b':03000000010203F7\n:00000001FF\n',
+        'ihex_ela': b':020000040100F9\n:03001000010203E7\n:00000001FF\n',
+        'ihex_esa': b':020000021000EC\r\n:03000000010203F7\r\n:00000001FF\r\n',
+        'srec': b'S004000054A7\nS1060000010203F3\nS5030001FB\nS9030000FC\n',
+        'srec_s3': b'S004000054A7\nS30801000000010203F0\nS5030001FB\nS70501000000F9\n',
+        'c': b'/* t */\n#include <stdint.h>\nconst uint8_t t[3] = {\n  0x01, 0x02, 0x03\n};\n',
+    }
+
+
+FORMATS_DICT = {'colon': b':', 'eof': b':00000001FF', 'ela': b'04', 's0': b'S0', 's1': b'S1',
+                's3': b'S3', 's5': b'S5', 's9': b'S9', 'u8': b'uint8_t', 'hex': b'0x'}
+
+
 def write(outdir, target, seeds, dictionary=None):
     folder = os.path.join(outdir, target)
     os.makedirs(folder, exist_ok=True)
@@ -111,6 +127,7 @@ def main():
     write(outdir, 'bmp_differential_fuzz', bmp_seeds(), BMP_DICT)
     write(outdir, 'profile_int_fuzz', profile_int_seeds(), PROFILE_INT_DICT)
     write(outdir, 'help_block_fuzz', help_block_seeds())
+    write(outdir, 'formats_decode_fuzz', formats_seeds(), FORMATS_DICT)
 
 
 if __name__ == '__main__':

@@ -13,6 +13,7 @@
 #include "cli/input_length.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "cli/table_file_format.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -25,16 +26,22 @@ class BmpCommand : public Command {
     outputs_.DefineInputs(command, "BITMAP", "the bitmap to convert",
                           "the BMP Table file to write");
     command.add_flag("--strict", strict_, "treat every warning as an error: nothing is written");
+    format_.Define(command);
     command.footer(
         std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
         "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
         "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" +
+        "  kestrum-cli bmp logo.bmp logo.srec --format srec --address 0x20000\n" +
         ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage},
                        "With --out-dir, the worst of the inputs' statuses (1 before 2)."));
   }
-  std::string UsageError() const override { return outputs_.UsageError(); }
-  std::string BinaryOut() const override { return outputs_.out(); }
+  std::string UsageError() const override {
+    const std::string error = outputs_.UsageError();
+    return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
+  }
+  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
+    outputs_.SetExtension(format_.BatchExtension());
     return outputs_.RunEach(context.files, context.reporter,
                             [&](const std::string& in, const std::string& out, FileSystem& files,
                                 CliReporter& to) { return Convert(in, out, files, to); });
@@ -44,6 +51,7 @@ class BmpCommand : public Command {
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
               CliReporter& reporter) const;
   Outputs outputs_;
+  TableFileFormat format_;
   bool strict_ = false;  // every warning is an error
 };
 
@@ -88,8 +96,8 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   if (strict_ && !warnings.empty())
     return reporter.Error("--strict makes these warnings errors; nothing was written.");
 
-  std::string error;
-  if (const FileResult written = files.WriteWholeFile(out, planes->data(), planes->size());
+  if (const FileResult written =
+          format_.Write(files, out, planes->data(), planes->size(), "BMP Table");
       !written)
     return reporter.Error(written.Text());
   return warnings.empty() ? kExitSuccess : kExitWarning;

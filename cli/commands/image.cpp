@@ -10,6 +10,7 @@
 #include "cli/input_length.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "cli/table_file_format.h"
 #include "io/file_system.h"
 #include "picture/fit.h"
 #include "picture/planes.h"
@@ -52,9 +53,13 @@ std::string WrongSizeText(const std::string& name, const Picture& picture) {
 class ImageCommand : public Command {
  public:
   void Define(CLI::App& command) override;
-  std::string UsageError() const override { return outputs_.UsageError(); }
-  std::string BinaryOut() const override { return outputs_.out(); }
+  std::string UsageError() const override {
+    const std::string error = outputs_.UsageError();
+    return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
+  }
+  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
+    outputs_.SetExtension(format_.BatchExtension());
     return outputs_.RunEach(context.files, context.reporter,
                             [&](const std::string& in, const std::string& out, FileSystem& files,
                                 CliReporter& to) { return Convert(in, out, files, to); });
@@ -64,6 +69,7 @@ class ImageCommand : public Command {
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
               CliReporter& reporter) const;
   Outputs outputs_;
+  TableFileFormat format_;
   PictureFit fit_ = PictureFit::kNone;  // kNone: the picture must be 320 x 256
   Rgb background_{0, 0, 0};             // behind transparent parts and around contain
   bool keepOrientation_ = false;        // the pixels as stored, the EXIF orientation ignored
@@ -98,9 +104,11 @@ void ImageCommand::Define(CLI::App& command) {
   command.add_flag("--keep-orientation", keepOrientation_,
                    "keep the pixels as stored: without it a photo's EXIF orientation is applied "
                    "first, as viewers show it");
+  format_.Define(command);
   command.footer(std::string("Examples:\n  kestrum-cli image logo.png logo.tbl\n") +
                  "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                  "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +
+                 "  kestrum-cli image --format c --out-dir include/ pictures/*.png\n" +
                  ExitStatusHelp({kExitSuccess, kExitError, kExitUsage},
                                 "With --out-dir, 1 when any input failed."));
 }
@@ -135,7 +143,8 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
   if (!planes || !FitPicture(picture, fit_, background_, &fitted))
     return reporter.Error("Out of memory.");
   PictureToPlanes(fitted, *planes);
-  if (const FileResult written = files.WriteWholeFile(out, planes->data(), planes->size());
+  if (const FileResult written =
+          format_.Write(files, out, planes->data(), planes->size(), "BMP Table");
       !written)
     return reporter.Error(written.Text());
   return kExitSuccess;

@@ -1,11 +1,12 @@
-// kestrum-cli info FILE: what a table file or a BMP Table file holds, on
-// standard output.
+// kestrum-cli info FILE: what a table file or a BMP Table file holds, in
+// whichever of the four formats it is, on standard output.
 #include "bitmap/planar_image.h"
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
 #include "cli/file_info.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
+#include "cli/table_file_input.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -15,9 +16,15 @@ namespace {
 class InfoCommand : public Command {
  public:
   void Define(CLI::App& command) override {
-    command.add_option("FILE", path_, "the file to describe; - reads standard input")->required();
-    command.footer("Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n" +
-                   ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+    command
+        .add_option("FILE", path_,
+                    "the table file to describe, raw or as a C header, Intel HEX or S-records "
+                    "(told by its content); - reads standard input")
+        ->required();
+    command.footer(
+        "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
+        "  kestrum-cli info logo.hex\n" +
+        ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
   }
   int Run(CommandContext& context) override;
 
@@ -28,13 +35,26 @@ class InfoCommand : public Command {
 int InfoCommand::Run(CommandContext& context) {
   std::string error;
   Input input;
-  if (const FileResult read = context.files.ReadInput(path_, kPlanarImageSize, &input); !read)
-    return context.reporter.Error(read.Text());
+  formats::Decoded table;
+  switch (ReadTableFile(context.files, path_, &input, &table, &error)) {
+    case TableInput::kFailed:
+      return context.reporter.Error(error);
+    case TableInput::kNotATable:
+      return context.reporter.Error(
+          LengthOf(input, kPlanarImageSize) +
+          "; a table file is 4096 bytes and a BMP Table file 245760 bytes.");
+    case TableInput::kRead:
+      break;
+  }
   std::string text;
-  if (input.longer || !DescribeFile(PrintableText(input.name), input.bytes, &text))
-    return context.reporter.Error(
-        LengthOf(input, kPlanarImageSize) +
-        "; a table file is 4096 bytes and a BMP Table file 245760 bytes.");
+  if (!DescribeFile(PrintableText(input.name), table.bytes, &text))
+    return context.reporter.Error(input.name + " holds " +
+                                  CountOf(table.bytes.size(), "byte", "bytes") + " (" +
+                                  FormatDescription(table) +
+                                  "); a table file is 4096 bytes and a BMP Table file 245760 "
+                                  "bytes.");
+  // Which format was read, on the line after the name.
+  text.insert(text.find('\n') + 1, "Format: " + FormatDescription(table) + "\n");
   return PrintText(text, context.reporter) ? kExitSuccess : kExitError;
 }
 

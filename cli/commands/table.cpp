@@ -9,6 +9,7 @@
 #include "cli/cli_conventions.h"
 #include "cli/input_length.h"
 #include "cli/same_file.h"
+#include "cli/table_file_input.h"
 #include "generation/generation_state.h"
 #include "generation/tables.h"
 #include "io/file_system.h"
@@ -34,11 +35,13 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
 
 void DefineOnto(CLI::App& command, TableOptions* options) {
   AddFileOption(command, "--onto", &options->onto,
-                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes; "
-                "it may be OUT itself; - reads it from standard input");
+                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes, "
+                "raw or in any --format (told by its content); it may be OUT itself; - reads it "
+                "from standard input");
 }
 
-int RunTable(const TableOptions& options, const std::string& out, CommandContext& context) {
+int RunTable(const TableOptions& options, const std::string& out, const TableFileFormat& format,
+             CommandContext& context) {
   FileSystem& files = context.files;
   CliReporter& reporter = context.reporter;
   std::string error;
@@ -53,13 +56,26 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
   GenerationState state;
   state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
+    // In any of the four formats, told by its content.
     Input onto;
-    if (const FileResult read = files.ReadInput(*options.onto, kTableImageSize, &onto); !read)
-      return reporter.Error(read.Text());
-    if (onto.longer || onto.bytes.size() != kTableImageSize)
-      return reporter.Error(LengthOf(onto, kTableImageSize) +
+    formats::Decoded table;
+    switch (ReadTableFile(files, *options.onto, &onto, &table, &error)) {
+      case TableInput::kFailed:
+        return reporter.Error(error);
+      case TableInput::kNotATable:
+        return reporter.Error(LengthOf(onto, kTableImageSize) +
+                              "; --onto takes a table file of 4096 bytes.");
+      case TableInput::kRead:
+        break;
+    }
+    if (table.bytes.size() != kTableImageSize)
+      return reporter.Error((table.format == formats::TableFormat::kBinary
+                                 ? LengthOf(onto, kTableImageSize)
+                                 : onto.name + " holds " +
+                                       CountOf(table.bytes.size(), "byte", "bytes") + " (" +
+                                       FormatDescription(table) + ")") +
                             "; --onto takes a table file of 4096 bytes.");
-    std::copy(onto.bytes.begin(), onto.bytes.end(), state.m_TableImage.begin());
+    std::copy(table.bytes.begin(), table.bytes.end(), state.m_TableImage.begin());
   }
   if (!ReadHelpText(files, options.help0, &state.m_Help0Text, &error) ||
       !ReadHelpText(files, options.help1, &state.m_Help1Text, &error))
@@ -70,7 +86,8 @@ int RunTable(const TableOptions& options, const std::string& out, CommandContext
   else
     MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
   if (const FileResult written =
-          files.WriteWholeFile(out, state.m_TableImage.data(), state.m_TableImage.size());
+          format.Write(files, out, state.m_TableImage.data(), state.m_TableImage.size(),
+                       options.kind == 0 ? "Table 0" : "Table 1");
       !written)
     return reporter.Error(written.Text());
   return kExitSuccess;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/table_file_format.h"
 
 namespace kestrum::cli {
 
@@ -19,7 +20,8 @@ struct TableOptions {
 // --onto FILE, for both commands.
 void DefineOnto(CLI::App& command, TableOptions* options);
 
-// Writes the table file out ("-": standard output).
-int RunTable(const TableOptions& options, const std::string& out, CommandContext& context);
+// Writes the table file out ("-": standard output) in format.
+int RunTable(const TableOptions& options, const std::string& out, const TableFileFormat& format,
+             CommandContext& context);
 
 }  // namespace kestrum::cli

@@ -2,6 +2,7 @@
 #include "cli/cli_conventions.h"
 #include "cli/commands/table.h"
 #include "cli/outputs.h"
+#include "generation/table_layout.h"
 
 namespace kestrum::cli {
 
@@ -18,17 +19,25 @@ class Table1Command : public Command {
     AddFileOption(command, "--help0", &options_.help0, std::string("help text 0") + kHelpFileText);
     AddFileOption(command, "--help1", &options_.help1, std::string("help text 1") + kHelpFileText);
     DefineOnto(command, &options_);
+    format_.Define(command);
     command.footer(
-        std::string("Example:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
+        std::string("Examples:\n  kestrum-cli table1 help.bin --help0 program0.txt --help1 "
                     "program1.txt\n") +
+        "  kestrum-cli table1 help.hex --format ihex --address 0x8004000\n" +
         ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
   }
-  std::string BinaryOut() const override { return outputs_.out(); }
-  int Run(CommandContext& context) override { return RunTable(options_, outputs_.out(), context); }
+  std::string UsageError() const override {
+    return format_.UsageError(outputs_.out(), kTableImageSize);
+  }
+  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
+  int Run(CommandContext& context) override {
+    return RunTable(options_, outputs_.out(), format_, context);
+  }
 
  private:
   Outputs outputs_;
   TableOptions options_;
+  TableFileFormat format_;
 };
 
 }  // namespace

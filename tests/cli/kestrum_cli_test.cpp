@@ -680,6 +680,7 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
   EXPECT_EQ(run.outText(),
             Absolute(defaults) +
                 "\n"
+                "Format: binary\n"
                 "Kind: table file, 4096 bytes\n"
                 "Table 0 samples (bytes 0-3787): no (0 of 947 samples match)\n"
                 "Table 1 samples (bytes 0-127): yes\n"
@@ -698,6 +699,7 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
   EXPECT_EQ(run.outText(),
             Absolute(mixed) +
                 "\n"
+                "Format: binary\n"
                 "Kind: table file, 4096 bytes\n"
                 "Table 0 samples (bytes 0-3787): yes\n"
                 "Table 1 samples (bytes 0-127): no (0 of 64 samples match)\n"
@@ -779,7 +781,8 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.outText(),
-              Absolute(File("black.tbl")) + "\nKind: BMP Table file, 245760 bytes\n" +
+              Absolute(File("black.tbl")) +
+                  "\nFormat: binary\nKind: BMP Table file, 245760 bytes\n" +
                   "Bytes of the background value 0x55 (a picture may hold it too): " +
                   std::to_string(c.background) +
                   " of 245760\nLines holding only 0x55 (as lines a conversion never reached): " +
@@ -959,7 +962,8 @@ TEST_F(CliTest, DashAsAnInputReadsStandardInput) {
   fromTable.stdinPath = table;
   test::ProcessResult run = Cli({"info", "-"}, fromTable);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.outText().rfind("standard input\nKind: table file, 4096 bytes\n", 0), 0u)
+  EXPECT_EQ(
+      run.outText().rfind("standard input\nFormat: binary\nKind: table file, 4096 bytes\n", 0), 0u)
       << run.outText();
 
   test::ProcessOptions fromShort;
@@ -1209,7 +1213,7 @@ TEST_F(CliTest, NamesReachTheTerminalEscaped) {
   Put(name, CoreOutput(0));
   run = Cli({"info", File(name)});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind(folder + shown + "\nKind: table file", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind(folder + shown + "\nFormat: binary\nKind: table file", 0), 0u) << run.out;
   run = Cli({"table0", File("t\x1b.bin"), "--onto", File("missing\r.bin")});
   EXPECT_EQ(run.err, "kestrum-cli: error: " + folder + "missing\\r.bin was not found.\n");
 #endif
@@ -1229,7 +1233,8 @@ TEST_F(CliTest, NamesOutsideTheAnsiCodePageAreOpened) {
   ASSERT_TRUE(std::filesystem::exists(unicode(tableName)));
   run = Cli({"info", tableName});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.outText().find(tableName + "\nKind: BMP Table file"), std::string::npos)
+  EXPECT_NE(run.outText().find(tableName + "\nFormat: binary\nKind: BMP Table file"),
+            std::string::npos)
       << run.outText();
   std::filesystem::rename(unicode(tableName), File("plain.tbl"));
   EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));

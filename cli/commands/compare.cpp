@@ -1,0 +1,142 @@
+// kestrum-cli compare A B: two table files, each in any of the four formats,
+// explained region by region; the exit status says equal, different, or not
+// comparable, as cmp and diff do.
+#include <memory>
+#include <new>
+
+#include "bitmap/planar_image.h"
+#include "cli/bmp_preview.h"
+#include "cli/cli_conventions.h"
+#include "cli/command.h"
+#include "cli/input_length.h"
+#include "cli/printable.h"
+#include "cli/table_compare.h"
+#include "cli/table_file_input.h"
+#include "generation/table_layout.h"
+#include "io/file_system.h"
+
+namespace kestrum::cli {
+
+namespace {
+
+// compare's own statuses, as cmp's: its 1 is an answer, not a failure.
+enum CompareStatus : int {
+  kCompareEqual = 0,
+  kCompareDiffer = 1,
+  kCompareTrouble = 2,
+};
+
+const char kCompareStatusHelp[] =
+    "Exit status: 0 the tables are equal; 1 they differ; 2 they cannot be compared (a file "
+    "that cannot be read or is no table file in any format, tables of different kinds, or "
+    "--diff-picture for table files, or the picture not written); 64 usage error.";
+
+std::string KindOf(std::size_t size) {
+  return size == kTableImageSize ? "a table file (4096 bytes)" : "a BMP Table file (245760 bytes)";
+}
+
+int Trouble(CommandContext& context, const std::string& text) {
+  context.reporter.Error(text);
+  return kCompareTrouble;
+}
+
+class CompareCommand : public Command {
+ public:
+  void Define(CLI::App& command) override {
+    command.add_option("A", a_, "the first table file, in any format; - reads standard input")
+        ->required();
+    command.add_option("B", b_, "the second table file, in any format; - reads standard input")
+        ->required();
+    command.add_flag("--brief", brief_,
+                     "print a table for scripts instead: region, differing, total, "
+                     "tab-separated, a heading first");
+    AddFileOption(command, "--diff-picture", &picture_,
+                  "for BMP Tables: write a picture of where they differ (PNG when its name "
+                  "ends in .png, else BMP): black where equal, each colour's difference "
+                  "elsewhere, at least 96 so that it shows");
+    command.footer(std::string("Examples:\n  kestrum-cli compare device.bin tables.bin\n") +
+                   "  kestrum-cli compare --brief logo.hex logo.tbl\n" +
+                   "  kestrum-cli compare logo.tbl logo-new.tbl --diff-picture where.png\n" +
+                   kCompareStatusHelp);
+  }
+  int Run(CommandContext& context) override;
+
+ private:
+  bool Read(CommandContext& context, const std::string& path, Input* input,
+            formats::Decoded* decoded);
+
+  std::string a_;
+  std::string b_;
+  bool brief_ = false;
+  std::optional<std::string> picture_;
+};
+
+bool CompareCommand::Read(CommandContext& context, const std::string& path, Input* input,
+                          formats::Decoded* decoded) {
+  std::string error;
+  switch (ReadTableFile(context.files, path, input, decoded, &error)) {
+    case TableInput::kRead:
+      if (decoded->bytes.size() == kTableImageSize || decoded->bytes.size() == kPlanarImageSize)
+        return true;
+      context.reporter.Error(input->name + " holds " +
+                             CountOf(decoded->bytes.size(), "byte", "bytes") + " (" +
+                             FormatDescription(*decoded) +
+                             "); a table file is 4096 bytes and a BMP Table file 245760 bytes.");
+      return false;
+    case TableInput::kFailed:
+      context.reporter.Error(error);
+      return false;
+    case TableInput::kNotATable:
+      break;
+  }
+  context.reporter.Error(LengthOf(*input, kPlanarImageSize) +
+                         "; a table file is 4096 bytes and a BMP Table file 245760 bytes, or "
+                         "such a file in C, Intel HEX or S-records.");
+  return false;
+}
+
+int CompareCommand::Run(CommandContext& context) {
+  Input inputA;
+  Input inputB;
+  formats::Decoded a;
+  formats::Decoded b;
+  if (a_ == kStdStreamArg && b_ == kStdStreamArg) {
+    return Trouble(context, "standard input can be read only once: give - for one input at most.");
+  }
+  if (!Read(context, a_, &inputA, &a) || !Read(context, b_, &inputB, &b)) return kCompareTrouble;
+  if (a.bytes.size() != b.bytes.size()) {
+    return Trouble(context, inputA.name + " is " + KindOf(a.bytes.size()) + ", " + inputB.name +
+                                " " + KindOf(b.bytes.size()) +
+                                ": tables of different kinds cannot be compared.");
+  }
+  if (picture_ && a.bytes.size() != kPlanarImageSize) {
+    return Trouble(context, "--diff-picture is for BMP Table files; these are table files.");
+  }
+  const Comparison comparison = CompareTableFiles(a.bytes, b.bytes);
+  if (picture_) {
+    std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
+    if (!planes) return Trouble(context, "Out of memory.");
+    DifferencePicture(a.bytes, b.bytes, *planes);
+    const Bytes file = PreviewFile(*planes, *picture_);
+    if (file.empty()) return Trouble(context, "Out of memory.");
+    if (const FileResult written =
+            context.files.WriteWholeFile(*picture_, file.data(), file.size());
+        !written)
+      return Trouble(context, written.Text());
+  }
+  const std::string text = brief_
+                               ? comparison.brief
+                               : "A: " + PrintableText(inputA.name) + " (" + FormatDescription(a) +
+                                     ")\nB: " + PrintableText(inputB.name) + " (" +
+                                     FormatDescription(b) + ")\n" + comparison.report;
+  if (!PrintText(text, context.reporter)) return kCompareTrouble;
+  return comparison.equal ? kCompareEqual : kCompareDiffer;
+}
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCompareCommand() {
+  return std::make_unique<CompareCommand>();
+}
+
+}  // namespace kestrum::cli

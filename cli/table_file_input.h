@@ -1,0 +1,27 @@
+// A table file read in any of the four formats, told by its content: for
+// --onto, info and compare.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/table_format.h"
+#include "io/file_system.h"
+
+namespace kestrum::cli {
+
+enum class TableInput {
+  kRead,       // *decoded holds the file's bytes and format
+  kFailed,     // the file could not be read, or a text format refused it: *error says why
+  kNotATable,  // neither a table file's length nor any format's text: the caller says so
+};
+
+// Reads path ("-": standard input) and decodes it. *input keeps the name and
+// the length for the caller's own refusal of kNotATable.
+TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* input,
+                         formats::Decoded* decoded, std::string* error);
+
+// "binary", "Intel HEX at 0x00010000", "C array tables", "S-records at 0x00000000".
+std::string FormatDescription(const formats::Decoded& decoded);
+
+}  // namespace kestrum::cli

@@ -1,0 +1,46 @@
+// What the two hex formats share: hex digits, text split into numbered lines,
+// and data records gathered into one run of bytes without gaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/table_format.h"
+
+namespace kestrum::formats {
+
+void AppendHexByte(std::string& out, std::uint8_t byte);
+
+// The line's text without its line end (LF or CRLF), and its number from 1.
+struct TextLine {
+  std::size_t number;
+  std::string text;
+};
+// Every line of text; a last line without a line end counts too.
+std::vector<TextLine> SplitLines(const std::string& text);
+
+// The bytes spelled by the hex digits of text from position from on; false
+// with *what when a character is not a hex digit or the count is odd.
+bool ParseHexBytes(const std::string& text, std::size_t from, Bytes* bytes, std::string* what);
+
+// "0x1234ABCD".
+std::string HexAddress(std::uint64_t address);
+
+// The data records' bytes, which must follow each other without a gap or an
+// overlap, as a table file's bytes do.
+class ContiguousData {
+ public:
+  // false with *what when the record does not start where the last one ended.
+  bool Add(std::uint64_t address, const std::uint8_t* data, std::size_t size, std::string* what);
+  bool empty() const { return !started_; }
+  std::uint64_t start() const { return start_; }
+  Bytes& bytes() { return bytes_; }
+
+ private:
+  bool started_ = false;
+  std::uint64_t start_ = 0;
+  Bytes bytes_;
+};
+
+}  // namespace kestrum::formats

@@ -1,0 +1,109 @@
+// The outputs as other tools read them: the C header compiled by gcc as C and
+// by g++ as C++ into a program that writes the array out, and the hex formats
+// turned back into raw bytes by srec_cat. Each must give the bytes exactly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "formats/c_array.h"
+#include "formats/intel_hex.h"
+#include "formats/srec.h"
+#include "sample_bytes.h"
+
+namespace kestrum::formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OtherToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("KESTRUM_TEST_TMP");
+    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
+           ("other_tools_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  std::string Put(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  static Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static int Run(const std::string& command) { return std::system(command.c_str()); }
+
+  fs::path dir_;
+};
+
+// A program that includes the header and writes the array to a file.
+const char kWriter[] =
+    "#include \"table.h\"\n"
+    "#include <stdio.h>\n"
+    "int main(int argc, char** argv) {\n"
+    "  FILE* out;\n"
+    "  if (argc != 2 || sizeof(logo) != logo_size) return 2;\n"
+    "  out = fopen(argv[1], \"wb\");\n"
+    "  if (!out || fwrite(logo, 1, logo_size, out) != logo_size) return 1;\n"
+    "  return fclose(out) != 0;\n"
+    "}\n";
+
+TEST_F(OtherToolsTest, CompilersWriteTheArrayBack) {
+  for (std::size_t size : {std::size_t{4096}, std::size_t{245760}}) {
+    const Bytes bytes = test::SampleBytes(size);
+    Put("table.h", WriteCArray(bytes.data(), size, {"logo", "Kestrum 1.0.0.1", "BMP Table", 0}));
+    const std::string c = Put("writer.c", kWriter);
+    const std::string cpp = Put("writer.cpp", kWriter);
+    const std::string flags = " -Wall -Wextra -pedantic -Werror -o ";
+    const std::pair<std::string, std::string> builds[] = {
+        {std::string(KESTRUM_GCC) + " -std=c99" + flags, c},
+        {std::string(KESTRUM_GXX) + " -std=c++17" + flags, cpp},
+    };
+    for (const auto& [compiler, source] : builds) {
+      const std::string exe = (dir_ / "writer").string();
+      const std::string out = (dir_ / "written.bin").string();
+      fs::remove(out);
+      ASSERT_EQ(Run(compiler + "'" + exe + "' '" + source + "'"), 0) << compiler;
+      ASSERT_EQ(Run("'" + exe + "' '" + out + "'"), 0) << compiler;
+      EXPECT_EQ(Read(out), bytes) << compiler << size;
+    }
+  }
+}
+
+TEST_F(OtherToolsTest, SrecCatReadsTheHexFormatsBack) {
+  struct Case {
+    const char* name;
+    std::uint32_t address;
+  };
+  // At 0; crossing a 64 KiB boundary; above 16 MiB (S3 records, an
+  // extended linear address).
+  const Case cases[] = {{"at 0", 0}, {"across 64 KiB", 0xFF00}, {"above 16 MiB", 0x01234560}};
+  for (std::size_t size : {std::size_t{4096}, std::size_t{245760}})
+    for (const Case& c : cases) {
+      const Bytes bytes = test::SampleBytes(size);
+      const std::string offset = " -offset -" + std::to_string(c.address);
+      const std::string hex = Put("t.hex", WriteIntelHex(bytes.data(), size, c.address));
+      const std::string srec = Put("t.srec", WriteSrec(bytes.data(), size, c.address, "Table"));
+      for (const auto& [input, kind] : {std::pair{hex, "-Intel"}, std::pair{srec, "-Motorola"}}) {
+        const std::string out = (dir_ / "back.bin").string();
+        fs::remove(out);
+        ASSERT_EQ(Run(std::string(KESTRUM_SREC_CAT) + " '" + input + "' " + kind + offset +
+                      " -o '" + out + "' -Binary"),
+                  0)
+            << c.name << " " << kind;
+        EXPECT_EQ(Read(out), bytes) << c.name << " " << kind << " " << size;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::formats
