@@ -85,6 +85,20 @@ if command -v zsh >/dev/null; then
   done
   expect "zsh: --fit's values" "$(echo $fits)" \
     "$(zsh_specs kestrum-cli image '' | sed -n 's/^--fit=.*:(\(.*\))$/\1/p' | tr ' ' '\n' | sort | xargs)"
+  # And typed into an interactive zsh, Tab pressed: each read waits for what
+  # the line must come to, up to the time limit.
+  fpath_dir=$work/zsh-functions
+  mkdir -p "$fpath_dir" && cp "$zsh_completion" "$fpath_dir/"
+  timeout 60 zsh -f -c '
+    zmodload zsh/zpty || exit 2
+    zpty -b z "zsh -f -i"
+    zpty -w z "PS1=\">\"; fpath=($1 \$fpath); autoload -Uz compinit; compinit -u -D; kestrum-cli() { :; }"
+    zpty -w -n z "kestrum-cli image --fit=c"$'"'\t'"'
+    zpty -r z line "*--fit=co*" || exit 3
+    zpty -w -n z $'"'\C-u'"'"kestrum-cli ta"$'"'\t'"'
+    zpty -r z line "*kestrum-cli table*" || exit 4
+    zpty -d z' zsh "$fpath_dir" >/dev/null 2>&1 ||
+    fail "zsh: Tab did not complete --fit=c or ta (status $?)"
 else
   fail "zsh is not installed (scripts/bootstrap installs it)"
 fi
