@@ -12,8 +12,8 @@ namespace {
 
 // Reads up to size bytes; fewer only at the end of the data or on a failure,
 // whose cause goes to *failure.
-std::size_t ReadUpTo(InputFile& stream, std::uint8_t* into, std::size_t size,
-                     FileErrorCause* failure) {
+std::size_t ReadNoting(InputFile& stream, std::uint8_t* into, std::size_t size,
+                       FileErrorCause* failure) {
   std::size_t got = 0;
   const FileErrorCause cause = stream.ReadUpTo(into, size, &got);
   if (cause != FileErrorCause::kNone) *failure = cause;
@@ -28,7 +28,7 @@ BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFil
   BitmapBytes bitmap;
   std::uint8_t headers[kBmpHeadersSize];
   bitmap.headers = headers;
-  bitmap.headerBytes = ReadUpTo(stream, headers, sizeof headers, &bitmap.readError);
+  bitmap.headerBytes = ReadNoting(stream, headers, sizeof headers, &bitmap.readError);
 
   BmpInfoHeader info{};
   if (bitmap.headerBytes == kBmpHeadersSize)
@@ -50,7 +50,7 @@ BmpConversion ConvertBitmapStream(InputFile& stream, PlanarImage& planes, BmpFil
       reached = stream.SkipTo(offBits, &bitmap.readError);
     }
     if (reached)
-      have += ReadUpTo(stream, pixels + have, kPlanarImageSize - have, &bitmap.readError);
+      have += ReadNoting(stream, pixels + have, kPlanarImageSize - have, &bitmap.readError);
     bitmap.pixelBytes = have;
   }
   return ConvertBitmapBytes(bitmap, planes, fileHeader, infoHeader, endOfFileNotice);

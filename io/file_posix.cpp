@@ -113,15 +113,7 @@ class PosixInputFile : public InputFile {
       position_ = offset;
       return true;
     }
-    std::uint8_t scratch[64 * 1024];
-    while (position_ < offset) {
-      const std::size_t want =
-          static_cast<std::size_t>(std::min<std::uint64_t>(offset - position_, sizeof scratch));
-      std::size_t got = 0;
-      *failure = ReadUpTo(scratch, want, &got);
-      if (*failure != FileErrorCause::kNone || got < want) return false;
-    }
-    return true;
+    return SkipByReading(offset - position_, failure);
   }
 
   std::int64_t Size() override {

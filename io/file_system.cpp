@@ -13,6 +13,19 @@ constexpr std::size_t kFirstReadStep = 64 * 1024;
 
 }  // namespace
 
+bool InputFile::SkipByReading(std::uint64_t count, FileErrorCause* failure) {
+  std::uint8_t scratch[64 * 1024];
+  while (count > 0) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof scratch));
+    std::size_t got = 0;
+    *failure = ReadUpTo(scratch, want, &got);
+    if (*failure != FileErrorCause::kNone || got < want) return false;
+    count -= got;
+  }
+  return true;
+}
+
 FileResult FileSystem::WriteInPlace(const std::string& path, const std::uint8_t* data,
                                     std::size_t size) {
   FileResult result;

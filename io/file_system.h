@@ -54,6 +54,10 @@ class InputFile {
   virtual bool SkipTo(std::uint64_t offset, FileErrorCause* failure) = 0;
   // The size of a regular file; -1 for a pipe, a device or anything else.
   virtual std::int64_t Size() = 0;
+
+ protected:
+  // SkipTo for an input that cannot seek: reads count bytes and drops them.
+  bool SkipByReading(std::uint64_t count, FileErrorCause* failure);
 };
 
 // Which file a path names: equal identities are the same file.

@@ -25,10 +25,7 @@ bool MemoryInput::SkipTo(std::uint64_t offset, FileErrorCause* failure) {
     position_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, SIZE_MAX));
     return true;
   }
-  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(offset - position_));
-  std::size_t got = 0;
-  *failure = ReadUpTo(scratch.data(), scratch.size(), &got);
-  return *failure == FileErrorCause::kNone && got == scratch.size();
+  return SkipByReading(offset - position_, failure);
 }
 
 std::int64_t MemoryInput::Size() {
