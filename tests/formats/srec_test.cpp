@@ -30,6 +30,19 @@ TEST(SrecTest, SixteenBytesARecordAndTheCount) {
   EXPECT_EQ(lines[15362].text.substr(0, 2), "S8");
 }
 
+// More than 65535 data records: the count moves to S6's 24 bits.
+TEST(SrecTest, ManyRecordsAreCountedInS6) {
+  const Bytes bytes = test::SampleBytes(16 * 65536 + 1);
+  const std::string text = WriteSrec(bytes.data(), bytes.size(), 0, "big");
+  const std::vector<TextLine> lines = SplitLines(text);
+  ASSERT_EQ(lines.size(), 65537u + 3);
+  EXPECT_EQ(lines[65538].text.substr(0, 10), "S604010001");  // 65537 records
+  Decoded decoded;
+  DecodeError error;
+  ASSERT_TRUE(ReadSrec(text, &decoded, &error)) << error.line << ": " << error.what;
+  EXPECT_EQ(decoded.bytes, bytes);
+}
+
 TEST(SrecTest, ReadsBackWhatItWrites) {
   for (std::size_t size : {std::size_t{4096}, std::size_t{245760}})
     for (std::uint32_t address : {0u, 0xF800u, 0xFFF9u, 0x1000000u, 0xFFFFFFFFu - 245759u}) {
