@@ -3,10 +3,8 @@
 //   IsHelpSwitch    "/?" asks for help on Windows; elsewhere it is a path
 //   OutputNameKey   one key for every name of the same output file, where
 //                   the file system ignores case (Windows) or does not
-//   TerminalColumns the width of the terminal that standard output is, if any
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace kestrum::cli {
@@ -14,8 +12,5 @@ namespace kestrum::cli {
 bool IsHelpSwitch(const std::string& arg);
 
 std::string OutputNameKey(const std::string& path);
-
-// 0 when standard output is no terminal.
-std::size_t TerminalColumns();
 
 }  // namespace kestrum::cli

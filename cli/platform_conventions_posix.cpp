@@ -1,8 +1,4 @@
-// Linux: "/?" is a file name, names that differ in case are other files, and
-// a terminal tells its width through TIOCGWINSZ.
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+// Linux: "/?" is a file name, and names that differ in case are other files.
 #include "cli/platform_conventions.h"
 
 namespace kestrum::cli {
@@ -13,13 +9,6 @@ bool IsHelpSwitch(const std::string&) {
 
 std::string OutputNameKey(const std::string& path) {
   return path;
-}
-
-std::size_t TerminalColumns() {
-  winsize size{};
-  if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-    return size.ws_col;
-  return 0;
 }
 
 }  // namespace kestrum::cli

@@ -28,12 +28,4 @@ std::string OutputNameKey(const std::string& path) {
   return key;
 }
 
-// A console's window, not its buffer: the buffer is often far wider.
-std::size_t TerminalColumns() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  return columns > 0 ? static_cast<std::size_t>(columns) : 0;
-}
-
 }  // namespace kestrum::cli

@@ -3,10 +3,12 @@
 //   ReserveStandardStreams  closed standard streams stay closed
 //   UseBinaryStdout         no newline translation on standard output
 //   StdoutIsTerminal        whether standard output is a console
+//   TerminalColumns         the width of that terminal
 //   FlushStandardOutput     what went through the C library has arrived
 //   WithNativeLineEnds      LF or CR LF for text on standard output
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "io/file_errors.h"
@@ -21,6 +23,9 @@ void ReserveStandardStreams();
 void UseBinaryStdout();
 
 bool StdoutIsTerminal();
+
+// The width of the terminal that standard output is; 0 when it is none.
+std::size_t TerminalColumns();
 
 // Flushes the C library's standard output (and std::cout): kNone, or why
 // what was written there did not arrive, naming standard output.

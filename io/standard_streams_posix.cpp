@@ -1,6 +1,7 @@
 // POSIX standard streams: isatty, /dev/null held in a closed stream's place,
-// and no text mode to leave.
+// no text mode to leave, and a terminal's width through TIOCGWINSZ.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,13 @@ void UseBinaryStdout() {}
 
 bool StdoutIsTerminal() {
   return ::isatty(STDOUT_FILENO) != 0;
+}
+
+std::size_t TerminalColumns() {
+  winsize size{};
+  if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return size.ws_col;
+  return 0;
 }
 
 std::string WithNativeLineEnds(const std::string& text) {

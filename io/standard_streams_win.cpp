@@ -25,6 +25,14 @@ bool StdoutIsTerminal() {
   return ::GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
 
+// A console's window, not its buffer: the buffer is often far wider.
+std::size_t TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? static_cast<std::size_t>(columns) : 0;
+}
+
 std::string WithNativeLineEnds(const std::string& text) {
   std::string lines;
   for (char ch : text) {
