@@ -158,6 +158,16 @@ std::size_t DifferingBytes(const Bytes& a, const Bytes& b) {
   return n;
 }
 
+// Every comparison ends with the bytes that differ: the last region, the
+// result line, the brief table made from the regions, and whether they are equal.
+void Conclude(const Bytes& a, const Bytes& b, std::vector<Region>& regions, Comparison& result) {
+  const std::size_t differing = DifferingBytes(a, b);
+  regions.push_back({"bytes", differing, a.size()});
+  result.report += ResultLine(differing, a.size());
+  result.brief = BriefTable(regions);
+  result.equal = differing == 0;
+}
+
 Comparison CompareTables(const Bytes& a, const Bytes& b) {
   Comparison result;
   std::vector<Region> regions;
@@ -183,11 +193,7 @@ Comparison CompareTables(const Bytes& a, const Bytes& b) {
   }
   regions.push_back({"other_bytes"});
   result.report += OtherBytesLine(a, b, covered, &regions.back());
-  const std::size_t differing = DifferingBytes(a, b);
-  regions.push_back({"bytes", differing, a.size()});
-  result.report += ResultLine(differing, a.size());
-  result.brief = BriefTable(regions);
-  result.equal = differing == 0;
+  Conclude(a, b, regions, result);
   return result;
 }
 
@@ -238,11 +244,7 @@ Comparison CompareBmpTables(const Bytes& a, const Bytes& b) {
                      std::to_string(largestAt % kLineSize % kPlaneSize) + " (" + values + ")\n";
   }
   regions.push_back({"largest_difference", static_cast<std::size_t>(largest), 255});
-  const std::size_t differing = DifferingBytes(a, b);
-  regions.push_back({"bytes", differing, a.size()});
-  result.report += ResultLine(differing, a.size());
-  result.brief = BriefTable(regions);
-  result.equal = differing == 0;
+  Conclude(a, b, regions, result);
   return result;
 }
 

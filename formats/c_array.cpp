@@ -207,12 +207,6 @@ bool ParseNumber(const std::string& token, unsigned long long* value) {
   return true;
 }
 
-bool Refuse(std::size_t line, const std::string& what, DecodeError* error) {
-  error->line = line;
-  error->what = what;
-  return false;
-}
-
 bool Expect(Tokenizer& tokens, const char* text, DecodeError* error) {
   const Token t = tokens.Next();
   if (t.text == text) return true;

@@ -35,22 +35,10 @@ void AppendRecord(std::string& out, std::uint8_t type, std::uint16_t address,
                                static_cast<std::uint8_t>(address), type};
   std::uint8_t sum = 0;
   out += ':';
-  for (std::uint8_t b : head) {
-    AppendHexByte(out, b);
-    sum = static_cast<std::uint8_t>(sum + b);
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    AppendHexByte(out, data[i]);
-    sum = static_cast<std::uint8_t>(sum + data[i]);
-  }
+  AppendHexBytes(out, head, sizeof head, &sum);
+  AppendHexBytes(out, data, size, &sum);
   AppendHexByte(out, static_cast<std::uint8_t>(0x100 - sum));
   out += kLineEnd;
-}
-
-bool Refuse(std::size_t line, const std::string& what, DecodeError* error) {
-  error->line = line;
-  error->what = what;
-  return false;
 }
 
 }  // namespace
@@ -84,9 +72,7 @@ bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error)
   std::size_t lastLine = 0;
   std::string what;
   Bytes record;
-  for (const TextLine& line : SplitLines(text)) {
-    lastLine = line.number;
-    if (line.text.empty()) continue;
+  for (const TextLine& line : RecordLines(text, &lastLine)) {
     if (ended) return Refuse(line.number, "a record after the end-of-file record", error);
     if (line.text[0] != ':')
       return Refuse(line.number, "the record does not start with ':'", error);
@@ -131,12 +117,7 @@ bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error)
     }
   }
   if (!ended) return Refuse(lastLine + 1, "no end-of-file record", error);
-  if (data.empty()) return Refuse(lastLine, "no data records", error);
-  if (data.start() + data.bytes().size() > (std::uint64_t{1} << 32))
-    return Refuse(lastLine, "the data run past 4 GiB", error);
-  decoded->format = TableFormat::kIntelHex;
-  decoded->address = static_cast<std::uint32_t>(data.start());
-  decoded->bytes = std::move(data.bytes());
+  if (!data.Finish(TableFormat::kIntelHex, lastLine, decoded, error)) return false;
   decoded->name.clear();
   return true;
 }

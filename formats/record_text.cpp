@@ -1,7 +1,9 @@
 // Hex digits, numbered lines and gap-free data for the hex formats.
 #include "formats/record_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kestrum::formats {
 
@@ -22,6 +24,14 @@ void AppendHexByte(std::string& out, std::uint8_t byte) {
   out += kDigits[byte & 0xF];
 }
 
+void AppendHexBytes(std::string& out, const std::uint8_t* data, std::size_t size,
+                    std::uint8_t* sum) {
+  for (std::size_t i = 0; i < size; ++i) {
+    AppendHexByte(out, data[i]);
+    *sum = static_cast<std::uint8_t>(*sum + data[i]);
+  }
+}
+
 std::vector<TextLine> SplitLines(const std::string& text) {
   std::vector<TextLine> lines;
   std::size_t at = 0;
@@ -33,6 +43,15 @@ std::vector<TextLine> SplitLines(const std::string& text) {
     lines.push_back({lines.size() + 1, std::move(line)});
     at = end + 1;
   }
+  return lines;
+}
+
+std::vector<TextLine> RecordLines(const std::string& text, std::size_t* count) {
+  std::vector<TextLine> lines = SplitLines(text);
+  *count = lines.size();
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const TextLine& line) { return line.text.empty(); }),
+              lines.end());
   return lines;
 }
 
@@ -78,6 +97,17 @@ bool ContiguousData::Add(std::uint64_t address, const std::uint8_t* data, std::s
     return false;
   }
   bytes_.insert(bytes_.end(), data, data + size);
+  return true;
+}
+
+bool ContiguousData::Finish(TableFormat format, std::size_t lastLine, Decoded* decoded,
+                            DecodeError* error) {
+  if (empty()) return Refuse(lastLine, "no data records", error);
+  if (start_ + bytes_.size() > (std::uint64_t{1} << 32))
+    return Refuse(lastLine, "the data run past 4 GiB", error);
+  decoded->format = format;
+  decoded->address = static_cast<std::uint32_t>(start_);
+  decoded->bytes = std::move(bytes_);
   return true;
 }
 

@@ -11,6 +11,10 @@
 namespace kestrum::formats {
 
 void AppendHexByte(std::string& out, std::uint8_t byte);
+// Each byte's two hex digits, each byte added to *sum (modulo 256), as a
+// record's checksum counts them.
+void AppendHexBytes(std::string& out, const std::uint8_t* data, std::size_t size,
+                    std::uint8_t* sum);
 
 // The line's text without its line end (LF or CRLF), and its number from 1.
 struct TextLine {
@@ -19,6 +23,9 @@ struct TextLine {
 };
 // Every line of text; a last line without a line end counts too.
 std::vector<TextLine> SplitLines(const std::string& text);
+// The lines that hold records, empty ones passed over; *count is how many
+// lines there are in all.
+std::vector<TextLine> RecordLines(const std::string& text, std::size_t* count);
 
 // The bytes spelled by the hex digits of text from position from on; false
 // with *what when a character is not a hex digit or the count is odd.
@@ -34,8 +41,9 @@ class ContiguousData {
   // false with *what when the record does not start where the last one ended.
   bool Add(std::uint64_t address, const std::uint8_t* data, std::size_t size, std::string* what);
   bool empty() const { return !started_; }
-  std::uint64_t start() const { return start_; }
-  Bytes& bytes() { return bytes_; }
+  // The data into decoded as read in format; false with *error at lastLine
+  // when there are none or they run past 4 GiB.
+  bool Finish(TableFormat format, std::size_t lastLine, Decoded* decoded, DecodeError* error);
 
  private:
   bool started_ = false;

@@ -27,21 +27,11 @@ void AppendRecord(std::string& out, int type, std::uint64_t address, const std::
   AppendHexByte(out, count);
   for (std::size_t i = addressSize; i-- > 0;) {
     const auto b = static_cast<std::uint8_t>(address >> (8 * i));
-    AppendHexByte(out, b);
-    sum = static_cast<std::uint8_t>(sum + b);
+    AppendHexBytes(out, &b, 1, &sum);
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    AppendHexByte(out, data[i]);
-    sum = static_cast<std::uint8_t>(sum + data[i]);
-  }
+  AppendHexBytes(out, data, size, &sum);
   AppendHexByte(out, static_cast<std::uint8_t>(~sum));
   out += kLineEnd;
-}
-
-bool Refuse(std::size_t line, const std::string& what, DecodeError* error) {
-  error->line = line;
-  error->what = what;
-  return false;
 }
 
 }  // namespace
@@ -74,9 +64,7 @@ bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error) {
   std::size_t lastLine = 0;
   std::string what;
   Bytes record;
-  for (const TextLine& line : SplitLines(text)) {
-    lastLine = line.number;
-    if (line.text.empty()) continue;
+  for (const TextLine& line : RecordLines(text, &lastLine)) {
     if (ended) return Refuse(line.number, "a record after the end record", error);
     if (line.text.size() < 2 || line.text[0] != 'S' || line.text[1] < '0' || line.text[1] > '9' ||
         line.text[1] == '4')
@@ -127,12 +115,7 @@ bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error) {
     }
   }
   if (!ended) return Refuse(lastLine + 1, "no end record (S7, S8 or S9)", error);
-  if (data.empty()) return Refuse(lastLine, "no data records", error);
-  if (data.start() + data.bytes().size() > (std::uint64_t{1} << 32))
-    return Refuse(lastLine, "the data run past 4 GiB", error);
-  decoded->format = TableFormat::kSrec;
-  decoded->address = static_cast<std::uint32_t>(data.start());
-  decoded->bytes = std::move(data.bytes());
+  if (!data.Finish(TableFormat::kSrec, lastLine, decoded, error)) return false;
   decoded->name = header;
   return true;
 }

@@ -66,4 +66,10 @@ std::optional<TableFormat> FormatOfExtension(const std::string& path) {
   return std::nullopt;
 }
 
+bool Refuse(std::size_t line, const std::string& what, DecodeError* error) {
+  error->line = line;
+  error->what = what;
+  return false;
+}
+
 }  // namespace kestrum::formats

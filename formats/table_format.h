@@ -43,4 +43,7 @@ struct DecodeError {
   std::string what;
 };
 
+// Sets error to what is wrong at line; false, for a reader to return.
+bool Refuse(std::size_t line, const std::string& what, DecodeError* error);
+
 }  // namespace kestrum::formats

@@ -84,9 +84,9 @@ using Decoder = Decoded (*)(const std::uint8_t* data, std::size_t size,
 // The format a file's first bytes say it is.
 PictureFormat SniffPictureFormat(const std::uint8_t* data, std::size_t size);
 
-// The decoder this platform's build has for a format (decoders_posix.cpp,
-// decoders_win.cpp); null when it reads no such pictures, with the text
-// that says so.
+// The decoder this platform's build has for a format (platform_decoder.cpp,
+// over decoders_posix.cpp or decoders_win.cpp); null when it reads no such
+// pictures, with the text that says so.
 Decoder PlatformDecoder(PictureFormat format);
 std::string UnreadFormatText(PictureFormat format);
 

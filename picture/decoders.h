@@ -1,5 +1,6 @@
 // The decoders, one file each; which of them a platform uses is said by
-// decoders_posix.cpp and decoders_win.cpp (PlatformDecoder). Each takes the
+// decoders_posix.cpp and decoders_win.cpp (kPlatformDecoders), and
+// platform_decoder.cpp picks one for a format from that list. Each takes the
 // whole file, judges the limits from its header before decoding, and
 // refuses any picture whose pixels it could not all read as stored.
 #pragma once
@@ -26,5 +27,15 @@ Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeReques
 Decoded DecodeWicPng(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 Decoded DecodeWicJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 Decoded DecodeWicGif(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+
+// The decoders this platform's build has, one a format it reads; null for a
+// format it does not (decoders_posix.cpp, decoders_win.cpp).
+struct PlatformDecoders {
+  Decoder png;
+  Decoder jpeg;
+  Decoder gif;
+  Decoder bitmap;
+};
+extern const PlatformDecoders kPlatformDecoders;
 
 }  // namespace kestrum

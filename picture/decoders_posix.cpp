@@ -4,25 +4,6 @@
 
 namespace kestrum {
 
-Decoder PlatformDecoder(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kPng:
-      return DecodePng;
-    case PictureFormat::kJpeg:
-      return DecodeJpeg;
-    case PictureFormat::kGif:
-      return DecodeGif;
-    case PictureFormat::kBitmap:
-      return DecodeBitmap;
-    default:
-      return nullptr;
-  }
-}
-
-std::string UnreadFormatText(PictureFormat format) {
-  if (format == PictureFormat::kTga)
-    return "TGA pictures are not read; convert it to PNG or BMP first";
-  return "not a PNG, JPEG, GIF or BMP picture";
-}
+const PlatformDecoders kPlatformDecoders = {DecodePng, DecodeJpeg, DecodeGif, DecodeBitmap};
 
 }  // namespace kestrum

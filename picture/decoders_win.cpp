@@ -4,25 +4,7 @@
 
 namespace kestrum {
 
-Decoder PlatformDecoder(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kPng:
-      return DecodeWicPng;
-    case PictureFormat::kJpeg:
-      return DecodeWicJpeg;
-    case PictureFormat::kGif:
-      return DecodeWicGif;
-    case PictureFormat::kBitmap:
-      return DecodeBitmap;
-    default:
-      return nullptr;
-  }
-}
-
-std::string UnreadFormatText(PictureFormat format) {
-  if (format == PictureFormat::kTga)
-    return "TGA pictures are not read; convert it to PNG or BMP first";
-  return "not a PNG, JPEG, GIF or BMP picture";
-}
+const PlatformDecoders kPlatformDecoders = {DecodeWicPng, DecodeWicJpeg, DecodeWicGif,
+                                            DecodeBitmap};
 
 }  // namespace kestrum

@@ -10,17 +10,16 @@
 #include "bitmap/bmp_warnings.h"
 #include "bitmap/planar_image.h"
 #include "cli/command.h"
+#include "cli/commands/bmp_table_command.h"
 #include "cli/input_length.h"
-#include "cli/outputs.h"
 #include "cli/same_file.h"
-#include "cli/table_file_format.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
 
 namespace {
 
-class BmpCommand : public Command {
+class BmpCommand : public BmpTableCommand {
  public:
   void Define(CLI::App& command) override {
     outputs_.DefineInputs(command, "BITMAP", "the bitmap to convert",
@@ -35,23 +34,10 @@ class BmpCommand : public Command {
         ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage},
                        "With --out-dir, the worst of the inputs' statuses (1 before 2)."));
   }
-  std::string UsageError() const override {
-    const std::string error = outputs_.UsageError();
-    return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
-  }
-  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
-  int Run(CommandContext& context) override {
-    outputs_.SetExtension(format_.BatchExtension());
-    return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out, FileSystem& files,
-                                CliReporter& to) { return Convert(in, out, files, to); });
-  }
 
  private:
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
-              CliReporter& reporter) const;
-  Outputs outputs_;
-  TableFileFormat format_;
+              CliReporter& reporter) const override;
   bool strict_ = false;  // every warning is an error
 };
 
@@ -96,9 +82,7 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   if (strict_ && !warnings.empty())
     return reporter.Error("--strict makes these warnings errors; nothing was written.");
 
-  if (const FileResult written =
-          format_.Write(files, out, planes->data(), planes->size(), "BMP Table");
-      !written)
+  if (const FileResult written = Write(files, out, *planes); !written)
     return reporter.Error(written.Text());
   return warnings.empty() ? kExitSuccess : kExitWarning;
 }

@@ -7,10 +7,9 @@
 
 #include "bitmap/planar_image.h"
 #include "cli/command.h"
+#include "cli/commands/bmp_table_command.h"
 #include "cli/input_length.h"
-#include "cli/outputs.h"
 #include "cli/same_file.h"
-#include "cli/table_file_format.h"
 #include "io/file_system.h"
 #include "picture/fit.h"
 #include "picture/planes.h"
@@ -50,26 +49,13 @@ std::string WrongSizeText(const std::string& name, const Picture& picture) {
          "with --background) or --fit cover (scale it to fill, the edges cropped).";
 }
 
-class ImageCommand : public Command {
+class ImageCommand : public BmpTableCommand {
  public:
   void Define(CLI::App& command) override;
-  std::string UsageError() const override {
-    const std::string error = outputs_.UsageError();
-    return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
-  }
-  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
-  int Run(CommandContext& context) override {
-    outputs_.SetExtension(format_.BatchExtension());
-    return outputs_.RunEach(context.files, context.reporter,
-                            [&](const std::string& in, const std::string& out, FileSystem& files,
-                                CliReporter& to) { return Convert(in, out, files, to); });
-  }
 
  private:
   int Convert(const std::string& in, const std::string& out, FileSystem& files,
-              CliReporter& reporter) const;
-  Outputs outputs_;
-  TableFileFormat format_;
+              CliReporter& reporter) const override;
   PictureFit fit_ = PictureFit::kNone;  // kNone: the picture must be 320 x 256
   Rgb background_{0, 0, 0};             // behind transparent parts and around contain
   bool keepOrientation_ = false;        // the pixels as stored, the EXIF orientation ignored
@@ -143,9 +129,7 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
   if (!planes || !FitPicture(picture, fit_, background_, &fitted))
     return reporter.Error("Out of memory.");
   PictureToPlanes(fitted, *planes);
-  if (const FileResult written =
-          format_.Write(files, out, planes->data(), planes->size(), "BMP Table");
-      !written)
+  if (const FileResult written = Write(files, out, *planes); !written)
     return reporter.Error(written.Text());
   return kExitSuccess;
 }

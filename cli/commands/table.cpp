@@ -1,22 +1,36 @@
-// The table is made in memory, from --onto's bytes or a fresh image, and
-// written only when every input has been read, so a refusal leaves OUT as it
-// was.
+// The one command behind table0 and table1. The table is made in memory,
+// from --onto's bytes or a fresh image, and written only when every input
+// has been read, so a refusal leaves OUT as it was.
 #include "cli/commands/table.h"
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "cli/cli_conventions.h"
 #include "cli/input_length.h"
+#include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "cli/table_file_format.h"
 #include "cli/table_file_input.h"
 #include "generation/generation_state.h"
+#include "generation/table_layout.h"
 #include "generation/tables.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
 
 namespace {
+
+struct TableOptions {
+  int kind = 0;                      // 0 Table 0, 1 Table 1
+  std::optional<std::string> onto;   // a 4096-byte table file to start from, else a fresh image
+  std::optional<std::string> help0;  // files holding the help texts, else the empty text
+  std::optional<std::string> help1;
+};
+
+const char* const kHelpFileText =
+    ": the file's first 512 bytes, unchanged (absent: the empty text; -: standard input)";
 
 bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
                   std::string* error) {
@@ -31,15 +45,7 @@ bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std
   return true;
 }
 
-}  // namespace
-
-void DefineOnto(CLI::App& command, TableOptions* options) {
-  AddFileOption(command, "--onto", &options->onto,
-                "start from this 4096-byte table file instead of a fresh image of 0xFF bytes, "
-                "raw or in any --format (told by its content); it may be OUT itself; - reads it "
-                "from standard input");
-}
-
+// Writes the table file out ("-": standard output) in format.
 int RunTable(const TableOptions& options, const std::string& out, const TableFileFormat& format,
              CommandContext& context) {
   FileSystem& files = context.files;
@@ -91,6 +97,47 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
       !written)
     return reporter.Error(written.Text());
   return kExitSuccess;
+}
+
+class TableCommand : public Command {
+ public:
+  TableCommand(int kind, const std::string& examples) : examples_(examples) {
+    options_.kind = kind;
+  }
+  void Define(CLI::App& command) override {
+    outputs_.DefineOut(command, "the table file to write");
+    if (options_.kind == 1) {
+      AddFileOption(command, "--help0", &options_.help0,
+                    std::string("help text 0") + kHelpFileText);
+      AddFileOption(command, "--help1", &options_.help1,
+                    std::string("help text 1") + kHelpFileText);
+    }
+    AddFileOption(command, "--onto", &options_.onto,
+                  "start from this 4096-byte table file instead of a fresh image of 0xFF bytes, "
+                  "raw or in any --format (told by its content); it may be OUT itself; - reads "
+                  "it from standard input");
+    format_.Define(command);
+    command.footer(examples_ + ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+  }
+  std::string UsageError() const override {
+    return format_.UsageError(outputs_.out(), kTableImageSize);
+  }
+  std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
+  int Run(CommandContext& context) override {
+    return RunTable(options_, outputs_.out(), format_, context);
+  }
+
+ private:
+  Outputs outputs_;
+  TableOptions options_;
+  TableFileFormat format_;
+  std::string examples_;  // the footer's first lines
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeTableCommand(int kind, const std::string& examples) {
+  return std::make_unique<TableCommand>(kind, examples);
 }
 
 }  // namespace kestrum::cli
