@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,6 @@
 
 namespace kestrum {
 namespace {
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
 
 // Starts the CLI in folder with every signal at its default action, traced,
 // and stops it as it enters fsync(2); returns its id, or -1 when it never
@@ -68,7 +60,7 @@ TEST(CliSignalsTest, ASignalDuringTheWriteRemovesTheTemporaryFileAndEndsTheCli) 
     test::WriteFileBytes(dir.File("out.tbl"), old);
     const pid_t pid = StartAndStopAtTheFlush({"table0", "out.tbl"}, dir.path());
     ASSERT_GT(pid, 0) << "kestrum-cli did not reach the flush of its temporary file";
-    EXPECT_EQ(Listing(dir.path()).size(), 2u) << "no temporary file beside OUT";
+    EXPECT_EQ(test::FolderNames(dir.path()).size(), 2u) << "no temporary file beside OUT";
     // Sent while it is held, delivered as soon as it runs on.
     ::kill(pid, signal);
     ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
@@ -76,7 +68,7 @@ TEST(CliSignalsTest, ASignalDuringTheWriteRemovesTheTemporaryFileAndEndsTheCli) 
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.tbl"});
+    EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"out.tbl"});
     EXPECT_EQ(test::ReadFileBytes(dir.File("out.tbl")), old);
   }
 }

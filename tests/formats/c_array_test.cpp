@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "refusals.h"
 #include "sample_bytes.h"
 
 namespace kestrum::formats {
@@ -75,13 +76,7 @@ TEST(CArrayTest, ReadsHandWrittenArrays) {
 }
 
 TEST(CArrayTest, RefusesMalformedArraysAtTheirLine) {
-  struct Case {
-    const char* name;
-    const char* text;
-    std::size_t line;
-    const char* what;
-  };
-  const Case cases[] = {
+  const test::RefusalCase cases[] = {
       {"fewer values", "/* a\n b */\nconst uint8_t t[3] = {\n 1, 2\n};\n", 5,
        "the array's length says 3 bytes, it lists 2"},
       {"more values", "const uint8_t t[2] = {\n 1, 2,\n 3\n};\n", 3,
@@ -92,13 +87,7 @@ TEST(CArrayTest, RefusesMalformedArraysAtTheirLine) {
        "expected ',' or '}', found the end of the file"},
       {"no array", "int x;\n", 2, "no uint8_t array"},
   };
-  for (const Case& c : cases) {
-    Decoded decoded;
-    DecodeError error;
-    EXPECT_FALSE(ReadCArray(c.text, &decoded, &error)) << c.name;
-    EXPECT_EQ(error.line, c.line) << c.name;
-    EXPECT_EQ(error.what, c.what) << c.name;
-  }
+  test::ExpectRefusals(ReadCArray, cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/record_text.h"
+#include "refusals.h"
 #include "sample_bytes.h"
 
 namespace kestrum::formats {
@@ -44,13 +45,7 @@ TEST(IntelHexTest, ReadsBackWhatItWrites) {
 
 TEST(IntelHexTest, RefusesMalformedFilesAtTheirLine) {
   const std::string good = ":03000000010203F7\n:03000300040506EB\n:00000001FF\n";
-  struct Case {
-    const char* name;
-    std::string text;
-    std::size_t line;
-    std::string what;
-  };
-  const Case cases[] = {
+  const test::RefusalCase cases[] = {
       {"bad checksum", ":03000000010203F7\n:03000300040506EC\n:00000001FF\n", 2, "bad checksum"},
       {"a record that overruns its line", ":03000000010203F7\n:05000300040506E6\n:00000001FF\n", 2,
        "the record's count says 5 data bytes, it holds 3"},
@@ -71,12 +66,7 @@ TEST(IntelHexTest, RefusesMalformedFilesAtTheirLine) {
   DecodeError error;
   ASSERT_TRUE(ReadIntelHex(good, &decoded, &error));
   EXPECT_EQ(decoded.bytes, (Bytes{1, 2, 3, 4, 5, 6}));
-  for (const Case& c : cases) {
-    error = {};
-    EXPECT_FALSE(ReadIntelHex(c.text, &decoded, &error)) << c.name;
-    EXPECT_EQ(error.line, c.line) << c.name;
-    EXPECT_EQ(error.what, c.what) << c.name;
-  }
+  test::ExpectRefusals(ReadIntelHex, cases);
 }
 
 TEST(IntelHexTest, TakesCrlfAndSegmentAddresses) {

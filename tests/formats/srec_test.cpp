@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/record_text.h"
+#include "refusals.h"
 #include "sample_bytes.h"
 
 namespace kestrum::formats {
@@ -60,13 +61,7 @@ TEST(SrecTest, ReadsBackWhatItWrites) {
 
 TEST(SrecTest, RefusesMalformedFilesAtTheirLine) {
   const std::string head = "S004000054A7\n";
-  struct Case {
-    const char* name;
-    std::string text;
-    std::size_t line;
-    std::string what;
-  };
-  const Case cases[] = {
+  const test::RefusalCase cases[] = {
       {"bad checksum", head + "S1060000010203F4\nS5030001FB\nS9030000FC\n", 2, "bad checksum"},
       {"a record that overruns its line", head + "S1080000010203F1\nS5030001FB\nS9030000FC\n", 2,
        "the record's count says 8 bytes follow it, 6 do"},
@@ -84,12 +79,7 @@ TEST(SrecTest, RefusesMalformedFilesAtTheirLine) {
   DecodeError error;
   ASSERT_TRUE(ReadSrec(head + "S1060000010203F3\nS5030001FB\nS9030000FC\n", &decoded, &error))
       << error.what;
-  for (const Case& c : cases) {
-    error = {};
-    EXPECT_FALSE(ReadSrec(c.text, &decoded, &error)) << c.name;
-    EXPECT_EQ(error.line, c.line) << c.name;
-    EXPECT_EQ(error.what, c.what) << c.name;
-  }
+  test::ExpectRefusals(ReadSrec, cases);
 }
 
 }  // namespace

@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -38,17 +36,11 @@ FileSystem& Files() {
 
 // Where the mount fixture put its file systems, and why one is missing.
 std::string MountPath(const std::string& name) {
-  const char* root = std::getenv("KESTRUM_TEST_MOUNTS");
-  return std::string(root ? root : "") + "/" + name;
+  return test::MountFixturePath(name);
 }
 
 std::string WhyNotMounted(const std::string& name) {
-  if (!std::getenv("KESTRUM_TEST_MOUNTS")) return "KESTRUM_TEST_MOUNTS is not set";
-  std::ifstream in(MountPath(name + ".state"));
-  std::string state;
-  std::getline(in, state);
-  if (state == "mounted") return {};
-  return state.empty() ? "the mount fixture did not run" : state;
+  return test::WhyNotMounted(MountPath(name + ".state"));
 }
 
 struct RefusedOpen {

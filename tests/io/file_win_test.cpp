@@ -7,8 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "base/scoped_handle.h"
@@ -49,17 +47,11 @@ std::string WinFolder(const test::TempDir& dir) {
 // Where the mount fixture put its file systems (a Unix path in the
 // environment), and why one is missing.
 std::string MountPath(const std::string& name) {
-  const char* root = std::getenv("KESTRUM_TEST_MOUNTS");
-  return OnDriveZ(std::string(root ? root : "") + "/" + name);
+  return OnDriveZ(test::MountFixturePath(name));
 }
 
 std::string WhyNotMounted(const std::string& name) {
-  if (!std::getenv("KESTRUM_TEST_MOUNTS")) return "KESTRUM_TEST_MOUNTS is not set";
-  std::ifstream in(MountPath(name + ".state"));
-  std::string state;
-  std::getline(in, state);
-  if (state == "mounted") return {};
-  return state.empty() ? "the mount fixture did not run" : state;
+  return test::WhyNotMounted(MountPath(name + ".state"));
 }
 
 HANDLE OpenWithoutSharing(const std::string& path) {

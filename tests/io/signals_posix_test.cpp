@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +19,6 @@
 
 namespace kestrum {
 namespace {
-
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
 
 // Runs body in a child with the default action for every signal and
 // GuardWritesAgainstSignals done; returns the child's wait status.
@@ -55,13 +47,14 @@ TEST(SignalsTest, ASignalDuringTheWriteRemovesTheTemporaryFileAndEndsTheProcess)
     const int status = InChild([&] {
       FileResult failure;
       auto pending = PlatformFileSystem().Prepare(out, kNew.data(), kNew.size(), &failure);
-      if (!pending || Listing(dir.path()).size() != 2) return 3;  // no temporary file to lose
+      if (!pending || test::FolderNames(dir.path()).size() != 2)
+        return 3;  // no temporary file to lose
       ::raise(signal);
       return 4;  // the signal did not end the process
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.tbl"});
+    EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"out.tbl"});
     EXPECT_EQ(test::ReadFileBytes(out), kOld);
   }
 }
@@ -92,7 +85,7 @@ TEST(SignalsTest, AWriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.tbl"});
+  EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"out.tbl"});
   EXPECT_EQ(test::ReadFileBytes(out), kOld);
 }
 

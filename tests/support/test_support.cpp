@@ -54,6 +54,27 @@ bool FileExists(const std::string& path) {
   return fs::exists(path);
 }
 
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::string MountFixturePath(const std::string& name) {
+  const char* root = std::getenv("KESTRUM_TEST_MOUNTS");
+  return std::string(root ? root : "") + "/" + name;
+}
+
+std::string WhyNotMounted(const std::string& stateFile) {
+  if (!std::getenv("KESTRUM_TEST_MOUNTS")) return "KESTRUM_TEST_MOUNTS is not set";
+  std::ifstream in(stateFile);
+  std::string state;
+  std::getline(in, state);
+  if (state == "mounted") return {};
+  return state.empty() ? "the mount fixture did not run" : state;
+}
+
 Bytes Pattern(std::size_t size) {
   Bytes b(size);
   for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8));

@@ -1,5 +1,6 @@
 // Helpers shared by the tests: temporary folders, whole-file reads and
-// writes, CRC-32 through zlib, and a reporter that records what it was told.
+// writes, folder listings, the mount fixture's file systems, CRC-32 through
+// zlib, and a reporter that records what it was told.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,15 @@ class TempDir {
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
+// The names of the entries in folder, in the order the system lists them.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// The file systems the mount fixture makes as root below KESTRUM_TEST_MOUNTS:
+// where name is, as a Unix path.
+std::string MountFixturePath(const std::string& name);
+// Empty when the fixture mounted what stateFile (its NAME.state, as this
+// platform opens it) speaks of; else why not.
+std::string WhyNotMounted(const std::string& stateFile);
 
 // Bytes in which neighbours differ, so a shifted or cut copy does not pass as the original.
 Bytes Pattern(std::size_t size);
