@@ -6,8 +6,8 @@
 #   wine_environment [PREFIX]       exports WINEPREFIX (PREFIX, else the one
 #                                   already set, else build/win32/wineprefix)
 #                                   and the settings below
-#   xvfb_start [FIRST]              Xvfb on the first free display from FIRST
-#                                   (default 90); exports DISPLAY
+#   xvfb_start                      Xvfb on a display it picks itself;
+#                                   exports DISPLAY
 #   xvfb_stop
 #   wine_prefix_prepare [fresh]     makes WINEPREFIX if it has no registry yet
 #                                   (anew with fresh), and puts Marlett in it
@@ -25,29 +25,26 @@ wine_environment() {
   export WINEARCH=win64
 }
 
-# Another run may take the same display number at once: a server that ends
-# at start is retried on the next number.
+# The server picks a free display itself (-displayfd) and says which once it
+# takes connections: runs that start at the same moment cannot take the same
+# number, and no socket left by another server is mistaken for ours.
 xvfb_start() {
-  local n=${1:-90} attempt waited
-  for attempt in $(seq 1 20); do
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    KESTRUM_XVFB_PID=$!
-    waited=0
-    while [ ! -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null &&
-      [ $waited -lt 100 ]; do
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null; then
-      export DISPLAY=":$n"
-      return 0
+  local said waited=0
+  said=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  KESTRUM_XVFB_PID=$!
+  until grep -qx '[0-9][0-9]*' "$said"; do
+    if ! kill -0 "$KESTRUM_XVFB_PID" 2>/dev/null || [ $waited -ge 300 ]; then
+      echo "wine-session: Xvfb did not start (waited $((waited / 10)) s)" >&2
+      rm -f "$said"
+      xvfb_stop
+      return 1
     fi
-    xvfb_stop
-    n=$((n + 1))
+    sleep 0.1
+    waited=$((waited + 1))
   done
-  echo "wine-session: no Xvfb started (tried 20 displays up to :$n)" >&2
-  return 1
+  export DISPLAY=":$(cat "$said")"
+  rm -f "$said"
 }
 
 xvfb_stop() {

@@ -30,14 +30,18 @@ finish() {
 }
 trap finish EXIT
 
-# Display numbers from 130 on, apart from those of the Wine sessions.
-xvfb_start 130 || exit 1
+xvfb_start || exit 1
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # openbox names itself on the root window once it manages the screen.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 200 "openbox on $DISPLAY" wm_running || exit 1
+# An openbox that has ended will never take it: say so at once.
+wm_running() {
+  kill -0 "$wm" || return 0
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+wait_for 600 "openbox on $DISPLAY" wm_running || exit 1
+kill -0 "$wm" 2>/dev/null || { echo "desktop_session: openbox ended on $DISPLAY" >&2; exit 1; }
 export KESTRUM_DESKTOP_WM=openbox
 
 wine_prefix_prepare || exit 1
