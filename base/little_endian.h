@@ -1,5 +1,6 @@
 // Little-endian loads and stores of 16- and 32-bit numbers, the byte order of
-// every binary layout the program reads or writes.
+// every binary layout the program writes, and the big-endian loads that PNG
+// and JPEG headers need.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,15 @@ inline std::uint16_t LoadLE16(const std::uint8_t* p) {
 inline std::uint32_t LoadLE32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline std::uint16_t LoadBE16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+inline std::uint32_t LoadBE32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
 }
 
 }  // namespace kestrum

@@ -116,7 +116,7 @@ void RunInOrder(std::size_t count, unsigned threads, std::size_t window,
     }
     if (workers.all.empty()) return RunOneAtATime(count, work, done);
     try {
-      for (std::size_t i = 0; i < count && !failure; ++i) {
+      for (std::size_t i = 0; i < count; ++i) {
         failure = pool.WaitFor(i);
         if (failure) break;
         if (!done(i)) break;

@@ -31,8 +31,7 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot);
 }
 
-}  // namespace
-
+// --address's value: hexadecimal with 0x, else decimal, at most 0xFFFFFFFF.
 std::optional<std::uint64_t> ParseAddress(const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const std::string digits = hex ? text.substr(2) : text;
@@ -48,9 +47,12 @@ std::optional<std::uint64_t> ParseAddress(const std::string& text) {
   return value;
 }
 
+// The C identifier a table written to out is named by without --name.
 std::string DefaultArrayName(const std::string& out) {
   return formats::CIdentifierFrom(out == kStdoutArg ? "" : StemOf(out));
 }
+
+}  // namespace
 
 void TableFileFormat::Define(CLI::App& command) {
   command

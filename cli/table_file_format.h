@@ -21,10 +21,6 @@ class TableFileFormat {
   // or --name where the format has no use for it, a name that is no C
   // identifier, an address at which the table would pass 4 GiB.
   std::string UsageError(const std::string& out, std::size_t size) const;
-  // The file to write at out for the table's bytes; kind names the table
-  // ("Table 0", "BMP Table") in the C comment and the S0 record.
-  Bytes Encode(const std::uint8_t* data, std::size_t size, const std::string& kind,
-               const std::string& out) const;
   // The extension of the files a batch writes into --out-dir: ".tbl" for
   // raw bytes, else the format's own.
   const char* BatchExtension() const;
@@ -34,20 +30,17 @@ class TableFileFormat {
   // out when the file written there is binary (bin), else empty: the text
   // formats may go to a terminal.
   std::string BinaryOut(const std::string& out) const;
-  formats::TableFormat format() const { return format_; }
 
  private:
+  // The file to write at out for the table's bytes; kind names the table
+  // ("Table 0", "BMP Table") in the C comment and the S0 record.
+  Bytes Encode(const std::uint8_t* data, std::size_t size, const std::string& kind,
+               const std::string& out) const;
   formats::TableFormat format_ = formats::TableFormat::kBinary;
   bool formatGiven_ = false;
   std::optional<std::uint64_t> address_;
   std::string addressText_;
   std::optional<std::string> name_;
 };
-
-// --address's value: hexadecimal with 0x, else decimal, at most 0xFFFFFFFF.
-std::optional<std::uint64_t> ParseAddress(const std::string& text);
-
-// The C identifier a table written to out is named by without --name.
-std::string DefaultArrayName(const std::string& out);
 
 }  // namespace kestrum::cli

@@ -1,13 +1,13 @@
 // Table files read back in whichever format they hold.
 #include "cli/table_file_input.h"
 
-#include <cstdio>
-
 #include "base/byte_escape.h"
 #include "bitmap/planar_image.h"
 #include "cli/file_info.h"
+#include "cli/input_length.h"
 #include "cli/printable.h"
 #include "formats/detect.h"
+#include "formats/record_text.h"
 #include "generation/table_layout.h"
 
 namespace kestrum::cli {
@@ -36,8 +36,7 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
 }
 
 std::string FormatDescription(const formats::Decoded& decoded) {
-  char address[16];
-  std::snprintf(address, sizeof address, "0x%08X", static_cast<unsigned>(decoded.address));
+  const std::string address = formats::HexAddress(decoded.address);
   switch (decoded.format) {
     case formats::TableFormat::kBinary:
       break;
@@ -52,6 +51,11 @@ std::string FormatDescription(const formats::Decoded& decoded) {
              "\"";
   }
   return "binary";
+}
+
+std::string HoldsText(const std::string& name, const formats::Decoded& decoded) {
+  return name + " holds " + CountOf(decoded.bytes.size(), "byte", "bytes") + " (" +
+         FormatDescription(decoded) + ")";
 }
 
 }  // namespace kestrum::cli

@@ -24,4 +24,8 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
 // "binary", "Intel HEX at 0x00010000", "C array tables", "S-records at 0x00000000".
 std::string FormatDescription(const formats::Decoded& decoded);
 
+// "NAME holds N bytes (DESCRIPTION)": a table file read in a format, whose
+// bytes are of no length the command takes.
+std::string HoldsText(const std::string& name, const formats::Decoded& decoded);
+
 }  // namespace kestrum::cli

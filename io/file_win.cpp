@@ -172,11 +172,7 @@ Existing WhatIsAt(const std::wstring& path, DWORD* why) {
     *why = ::GetLastError();
     return Existing::kNothing;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (::GetFileType(h.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return Existing::kOther;
-  return Existing::kDiskFile;
+  return IdentityOfHandle(h.get()) ? Existing::kDiskFile : Existing::kOther;
 }
 
 class Win32PendingReplacement : public PendingReplacement {

@@ -1,7 +1,6 @@
 // The standard streams beyond their reads and writes (which FileSystem
 // makes): standard_streams_posix.cpp and standard_streams_win.cpp.
 //   ReserveStandardStreams  closed standard streams stay closed
-//   UseBinaryStdout         no newline translation on standard output
 //   StdoutIsTerminal        whether standard output is a console
 //   TerminalColumns         the width of that terminal
 //   FlushStandardOutput     what went through the C library has arrived
@@ -18,9 +17,6 @@ namespace kestrum {
 // Standard streams that are closed at start-up are kept closed, so that no
 // file the program opens takes their place.
 void ReserveStandardStreams();
-
-// Standard output takes bytes unchanged from here on.
-void UseBinaryStdout();
 
 bool StdoutIsTerminal();
 

@@ -25,8 +25,6 @@ void ReserveStandardStreams() {
     }
 }
 
-void UseBinaryStdout() {}
-
 bool StdoutIsTerminal() {
   return ::isatty(STDOUT_FILENO) != 0;
 }

@@ -1,6 +1,5 @@
-// Windows standard streams: binary mode for the C runtime's stdout, a console
-// as the only terminal, and CR LF line ends.
-#include <fcntl.h>
+// Windows standard streams: a console as the only terminal, its width, and
+// CR LF line ends.
 #include <io.h>
 #include <stdio.h>
 #include <windows.h>
@@ -10,10 +9,6 @@
 namespace kestrum {
 
 void ReserveStandardStreams() {}  // a closed standard handle stays null on Windows
-
-void UseBinaryStdout() {
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-}
 
 // The C runtime's _isatty is true for every character device, NUL among
 // them, which takes any bytes; only a console, which has a console mode,

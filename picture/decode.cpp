@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "base/little_endian.h"
+#include "bitmap/bitmap_header.h"
 #include "picture/orientation.h"
 
 namespace kestrum {
@@ -51,7 +53,7 @@ PictureFormat SniffPictureFormat(const std::uint8_t* data, std::size_t size) {
   if (StartsWith(data, size, "\xFF\xD8", 2)) return PictureFormat::kJpeg;
   if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))
     return PictureFormat::kGif;
-  if (StartsWith(data, size, "BM", 2)) return PictureFormat::kBitmap;
+  if (size >= 2 && LoadLE16(data) == kBmpSignature) return PictureFormat::kBitmap;
   if (LooksLikeTga(data, size)) return PictureFormat::kTga;
   return PictureFormat::kUnknown;
 }
@@ -110,8 +112,6 @@ void CompositeInPlace(Picture& picture, Rgb background) {
 Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
                       const DecodeRequest& request) {
   const PictureFormat format = SniffPictureFormat(data, size);
-  if (format == PictureFormat::kUnknown)
-    return Refusal(PictureError::kUnknownFormat, "not a PNG, JPEG, GIF or BMP picture");
   const Decoder decoder = PlatformDecoder(format);
   if (!decoder) return Refusal(PictureError::kUnknownFormat, UnreadFormatText(format));
   Decoded decoded;

@@ -109,17 +109,20 @@ std::string ReadLayout(const std::uint8_t* data, std::size_t size, Layout* l) {
   if (c == kBiBitFields || c == kBiAlphaBitFields) {
     l->hasMasks = true;
     const std::size_t count = c == kBiAlphaBitFields ? 4 : 3;
+    // After a 40-byte header the masks follow it; longer headers hold them.
+    std::size_t available = hs;
     if (hs == kBmpInfoHeaderSize) {
-      // The masks follow the 40-byte header.
       if (size < after + 4 * count) return "its colour masks end early";
-      for (std::size_t i = 0; i < count; ++i) l->masks[i] = LoadLE32(data + after + 4 * i);
+      available = hs + 4 * count;
       after += 4 * count;
-    } else if (hs >= kBmpV2HeaderSize) {
-      for (std::size_t i = 0; i < 3; ++i) l->masks[i] = LoadLE32(info + kBiRedMask + 4 * i);
-      if (hs >= kBmpV3HeaderSize) l->masks[3] = LoadLE32(info + kBiAlphaMask);
-    } else {
+    } else if (hs < kBmpV2HeaderSize) {
       return "bitfields without colour masks";
     }
+    const BmpMasks masks = BmpBitFieldMasks(info, available);
+    l->masks[0] = masks.red;
+    l->masks[1] = masks.green;
+    l->masks[2] = masks.blue;
+    l->masks[3] = masks.alpha;
   }
   if (b <= 8) {
     const std::size_t most = std::size_t{1} << b;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 #include "picture/png_bomb.h"
@@ -75,11 +76,6 @@ void Free(png_structp png, png_voidp p) {
   std::free(block);
 }
 
-std::uint32_t Big32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-
 // The limits and the bomb check, once the header is read; true with *result
 // set when the picture is refused.
 bool Refuses(const Context& context, png_structp png, png_infop info, const DecodeRequest& request,
@@ -107,8 +103,8 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, long long* width, lo
   static const std::uint8_t kStart[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   constexpr std::size_t kDepthAt = kSignatureSize + 16;
   if (size <= kDepthAt || std::memcmp(data + kSignatureSize, kStart, 8) != 0) return false;
-  *width = Big32(data + kSignatureSize + 8);
-  *height = Big32(data + kSignatureSize + 12);
+  *width = LoadBE32(data + kSignatureSize + 8);
+  *height = LoadBE32(data + kSignatureSize + 12);
   *depth = data[kDepthAt];
   return true;
 }

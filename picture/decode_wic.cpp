@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/little_endian.h"
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 #include "picture/png_bomb.h"
@@ -98,16 +99,6 @@ Decoded WicFailure(HRESULT hr) {
   return Damaged(CauseOf(hr));
 }
 
-std::uint32_t Big16(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 8) | p[1];
-}
-std::uint32_t Big32(const std::uint8_t* p) {
-  return (Big16(p) << 16) | Big16(p + 2);
-}
-std::uint32_t Little16(const std::uint8_t* p) {
-  return (std::uint32_t{p[1]} << 8) | p[0];
-}
-
 // What the file's own bytes say before any decoder runs: its size, and
 // where its EXIF data are. found is false when the header is not there.
 struct Header {
@@ -136,7 +127,7 @@ Header JpegHeader(const std::uint8_t* data, std::size_t size) {
       ++at;
       continue;
     }
-    const std::size_t length = Big16(data + at + 2);
+    const std::size_t length = LoadBE16(data + at + 2);
     if (length < 2 || length > size - at - 2) return header;
     const std::uint8_t* body = data + at + 4;
     if (marker == 0xE1 && !header.exif && length >= 8 && std::memcmp(body, "Exif\0\0", 6) == 0) {
@@ -145,8 +136,8 @@ Header JpegHeader(const std::uint8_t* data, std::size_t size) {
     }
     if (IsStartOfFrame(marker)) {
       if (length < 7) return header;
-      header.height = Big16(body + 1);
-      header.width = Big16(body + 3);
+      header.height = LoadBE16(body + 1);
+      header.width = LoadBE16(body + 3);
       header.found = true;
       return header;
     }
@@ -162,8 +153,8 @@ Header PngHeader(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kSignature = 8, kChunkOverhead = 12;
   if (size < kSignature + kChunkOverhead + 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
     return header;
-  header.width = Big32(data + 16);
-  header.height = Big32(data + 20);
+  header.width = LoadBE32(data + 16);
+  header.height = LoadBE32(data + 20);
   header.bitDepth = data[24];
   if (header.bitDepth == 16) header.bytesPerPixel = 8;
   // Samples a pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
@@ -171,7 +162,7 @@ Header PngHeader(const std::uint8_t* data, std::size_t size) {
   header.channels = data[25] < 7 && kChannels[data[25]] ? kChannels[data[25]] : 4;
   header.found = true;
   for (std::size_t at = kSignature; size - at >= kChunkOverhead;) {
-    const std::uint32_t length = Big32(data + at);
+    const std::uint32_t length = LoadBE32(data + at);
     if (length > size - at - kChunkOverhead) break;
     const std::uint8_t* type = data + at + 4;
     if (std::memcmp(type, "eXIf", 4) == 0) {
@@ -188,8 +179,8 @@ Header PngHeader(const std::uint8_t* data, std::size_t size) {
 Header GifHeader(const std::uint8_t* data, std::size_t size) {
   Header header;
   if (size < 10) return header;
-  header.width = Little16(data + 6);
-  header.height = Little16(data + 8);
+  header.width = LoadLE16(data + 6);
+  header.height = LoadLE16(data + 8);
   header.found = true;
   return header;
 }

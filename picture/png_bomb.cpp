@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace kestrum {
 
 namespace {
@@ -11,16 +13,11 @@ namespace {
 constexpr std::size_t kSignatureSize = 8;
 constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
 
-std::uint32_t Big32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-
 unsigned long long CompressedBytes(const std::uint8_t* data, std::size_t size) {
   unsigned long long total = 0;
   std::size_t at = kSignatureSize;
   while (size >= at && size - at >= kChunkOverhead) {
-    const std::uint32_t length = Big32(data + at);
+    const std::uint32_t length = LoadBE32(data + at);
     const std::uint8_t* type = data + at + 4;
     if (std::memcmp(type, "IDAT", 4) == 0) total += length;
     if (std::memcmp(type, "IEND", 4) == 0) break;

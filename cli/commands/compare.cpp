@@ -78,10 +78,8 @@ bool CompareCommand::Read(CommandContext& context, const std::string& path, Inpu
     case TableInput::kRead:
       if (decoded->bytes.size() == kTableImageSize || decoded->bytes.size() == kPlanarImageSize)
         return true;
-      context.reporter.Error(input->name + " holds " +
-                             CountOf(decoded->bytes.size(), "byte", "bytes") + " (" +
-                             FormatDescription(*decoded) +
-                             "); a table file is 4096 bytes and a BMP Table file 245760 bytes.");
+      context.reporter.Error(HoldsText(input->name, *decoded) +
+                             "; a table file is 4096 bytes and a BMP Table file 245760 bytes.");
       return false;
     case TableInput::kFailed:
       context.reporter.Error(error);

@@ -48,10 +48,8 @@ int InfoCommand::Run(CommandContext& context) {
   }
   std::string text;
   if (!DescribeFile(PrintableText(input.name), table.bytes, &text))
-    return context.reporter.Error(input.name + " holds " +
-                                  CountOf(table.bytes.size(), "byte", "bytes") + " (" +
-                                  FormatDescription(table) +
-                                  "); a table file is 4096 bytes and a BMP Table file 245760 "
+    return context.reporter.Error(HoldsText(input.name, table) +
+                                  "; a table file is 4096 bytes and a BMP Table file 245760 "
                                   "bytes.");
   // Which format was read, on the line after the name.
   text.insert(text.find('\n') + 1, "Format: " + FormatDescription(table) + "\n");

@@ -77,9 +77,7 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
     if (table.bytes.size() != kTableImageSize)
       return reporter.Error((table.format == formats::TableFormat::kBinary
                                  ? LengthOf(onto, kTableImageSize)
-                                 : onto.name + " holds " +
-                                       CountOf(table.bytes.size(), "byte", "bytes") + " (" +
-                                       FormatDescription(table) + ")") +
+                                 : HoldsText(onto.name, table)) +
                             "; --onto takes a table file of 4096 bytes.");
     std::copy(table.bytes.begin(), table.bytes.end(), state.m_TableImage.begin());
   }

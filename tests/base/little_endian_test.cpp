@@ -1,5 +1,5 @@
-// The little-endian helpers: byte order both ways, and no sign spreading
-// from a high byte.
+// The byte-order helpers: little-endian both ways, big-endian loads, and no
+// sign spreading from a high byte.
 #include "base/little_endian.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,14 @@ TEST(LittleEndian, LoadsWhatWasStored) {
     StoreLE16(b, static_cast<std::uint16_t>(v));
     EXPECT_EQ(LoadLE16(b), static_cast<std::uint16_t>(v));
   }
+}
+
+// PNG and JPEG headers: the high byte first, and no sign spreading from it.
+TEST(BigEndian, LoadsHighByteFirst) {
+  const std::uint8_t b[4] = {0x89, 0xAB, 0xCD, 0xEF};
+  EXPECT_EQ(LoadBE32(b), 0x89ABCDEFu);
+  EXPECT_EQ(LoadBE16(b), 0x89ABu);
+  EXPECT_EQ(LoadBE16(b + 2), 0xCDEFu);
 }
 
 }  // namespace
