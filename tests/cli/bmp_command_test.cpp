@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bitmap/bmp_conversion.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -19,12 +20,8 @@ using test::Bytes;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-class BmpCommandTest : public ::testing::Test {
+class BmpCommandTest : public test::CliFixture {
  protected:
-  test::ProcessResult Cli(const std::vector<std::string>& args) {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
-  }
-
   // The planar image the core makes of these bytes.
   static Bytes Converted(const Bytes& file) {
     auto planes = std::make_unique<PlanarImage>();
@@ -40,10 +37,6 @@ class BmpCommandTest : public ::testing::Test {
     layout.infoSize = 124;
     return test::MakeBitmapFile(layout);
   }
-
-  std::string Absolute(const std::string& path) { return PlatformFileSystem().AbsolutePath(path); }
-
-  test::TempDir dir_;
 };
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "kestrum_version.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
+#include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
 #ifndef _WIN32
@@ -28,14 +30,7 @@ namespace {
 const test::Bytes kSentinel = {'o', 'l', 'd', '\n'};
 const char* const kCommands[] = {"table0", "table1", "bmp", "image", "preview", "info"};
 
-class ConventionsTest : public ::testing::Test {
- protected:
-  test::ProcessResult Cli(const std::vector<std::string>& args) {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
-  }
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  test::TempDir dir_;
-};
+class ConventionsTest : public test::CliFixture {};
 
 TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
   const test::ProcessResult run = Cli({"--version"});
@@ -229,8 +224,9 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
 #ifndef _WIN32
 // Runs the CLI with a pseudo-terminal as standard output; returns the exit
 // status and what reached the terminal.
+// What the program wrote to standard error goes to errorsPath when one is named.
 int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir, std::string* shown,
-                  unsigned short columns = 80) {
+                  unsigned short columns = 80, const std::string& errorsPath = "") {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -2;
   const winsize size{24, columns, 0, 0};
@@ -240,6 +236,10 @@ int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir, 
   if (pid == 0) {
     const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
     if (slave < 0 || ::dup2(slave, STDOUT_FILENO) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(120);
+    if (!errorsPath.empty()) {
+      const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(122);
+    }
     std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_EXE)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -266,14 +266,19 @@ TEST_F(ConventionsTest, BinaryOutputToATerminalIsRefused) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a pseudo-terminal; checked in the native build";
 #else
-  const std::string bitmap = File("in.bmp");
-  test::WriteFileBytes(bitmap, test::Bytes(100, 0));
+  // A sound bitmap, so that the terminal is the only reason to refuse.
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string errors = File("errors.txt");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"table0", "-"}, {"bmp", bitmap, "-"}, {"image", bitmap, "-"}}) {
     SCOPED_TRACE(args[0]);
     std::string shown;
-    EXPECT_EQ(RunOnTerminal(args, dir_.path(), &shown), 1);
+    EXPECT_EQ(RunOnTerminal(args, dir_.path(), &shown, 80, errors), 1);
     EXPECT_EQ(shown, "");
+    const test::Bytes said = test::ReadFileBytes(errors);
+    EXPECT_NE(std::string(said.begin(), said.end())
+                  .find("standard output is a terminal; redirect it to a file or a pipe"),
+              std::string::npos);
   }
   // Text is welcome there.
   std::string shown;

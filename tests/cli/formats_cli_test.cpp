@@ -14,6 +14,7 @@
 #include "formats/srec.h"
 #include "io/file_system.h"
 #include "kestrum_version.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -42,24 +43,8 @@ std::string Text(const Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class FormatsCliTest : public ::testing::Test {
+class FormatsCliTest : public test::CliFixture {
  protected:
-  test::ProcessResult Cli(const std::vector<std::string>& args) {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
-  }
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  std::string Put(const std::string& name, const Bytes& bytes) {
-    test::WriteFileBytes(File(name), bytes);
-    return File(name);
-  }
-  std::string PutText(const std::string& name, const std::string& text) {
-    return Put(name, Bytes(text.begin(), text.end()));
-  }
-  static std::string Absolute(const std::string& path) {
-    return PlatformFileSystem().AbsolutePath(path);
-  }
-  Bytes Read(const std::string& name) const { return test::ReadFileBytes(File(name)); }
-
   // Writes the table with args in bin and in each other format; returns bin's bytes.
   struct Written {
     Bytes bin;
@@ -87,8 +72,6 @@ class FormatsCliTest : public ::testing::Test {
     layout.pixelBytes = pixelBytes;
     return Put("picture" + std::to_string(pixelBytes) + ".bmp", test::MakeBitmapFile(layout));
   }
-
-  test::TempDir dir_;
 };
 
 // Every writing command in every format: the file is the formats' own

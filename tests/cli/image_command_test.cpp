@@ -11,6 +11,7 @@
 
 #include "bitmap/planar_image.h"
 #include "picture/decode.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
@@ -37,17 +38,8 @@ std::string Show(const Colour& c) {
   return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public test::CliFixture {
  protected:
-  test::ProcessResult Cli(const std::vector<std::string>& args) {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path());
-  }
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  std::string Put(const std::string& name, const Bytes& bytes) {
-    test::WriteFileBytes(File(name), bytes);
-    return File(name);
-  }
-
   // Whether this build of kestrum-cli reads PNG (libpng natively, the
   // system's imaging component on Windows).
   static bool ReadsPng() { return PlatformDecoder(PictureFormat::kPng) != nullptr; }
@@ -69,8 +61,6 @@ class ImageTest : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     return ReadFileBytes(out);
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
@@ -262,7 +252,7 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
       {"heavy.png", test::PngHeaderOnly(10000, 10000), "at most 256 MiB"},
       {"cut.png", Bytes(png.begin(), png.begin() + 200), "damaged"},
       {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF or BMP"},
-      {"missing.png", Bytes{}, "missing.png"},
+      {"missing.png", Bytes{}, "missing.png was not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,6 +23,7 @@
 #include "bitmap/planar_image.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -79,16 +80,8 @@ class Dialog {
   CTableGenerator generator_;
 };
 
-class CliTest : public ::testing::Test {
+class CliTest : public test::CliFixture {
  public:
-  test::ProcessResult Cli(const std::vector<std::string>& args,
-                          const std::string& stdoutPath = "") {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), stdoutPath);
-  }
-  test::ProcessResult Cli(const std::vector<std::string>& args,
-                          const test::ProcessOptions& options) {
-    return test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), options);
-  }
   // The names in the test's folder, apart from the runner's own files.
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
@@ -99,18 +92,6 @@ class CliTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  std::string Put(const std::string& name, const Bytes& bytes) {
-    WriteFileBytes(File(name), bytes);
-    return File(name);
-  }
-  std::string PutText(const std::string& name, const std::string& text) {
-    return Put(name, Bytes(text.begin(), text.end()));
-  }
-  static std::string Absolute(const std::string& path) {
-    return PlatformFileSystem().AbsolutePath(path);
-  }
-
   // What the dialog writes for one generation on a fresh image.
   Bytes CoreOutput(int table, const std::string& help0 = "", const std::string& help1 = "",
                    const std::string& bitmap = "") {
@@ -130,8 +111,6 @@ class CliTest : public ::testing::Test {
     EXPECT_FALSE(test::FileExists(File("core-refused.bin")));
     return reporter.messages.empty() ? "" : reporter.messages[0].second;
   }
-
-  test::TempDir dir_;
 
  private:
   int coreRuns_ = 0;

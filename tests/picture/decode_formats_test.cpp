@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
@@ -37,8 +38,13 @@ double SecondsFor(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A GIF through giflib's encoder: width x height of colour indexes (x + y) % 4.
-Bytes MakeGif(int width, int height, int transparent) {
+// A GIF through giflib's encoder: a frame of width x height colour indexes
+// (x + y) % 4 at left, top on a screen just large enough, or of the size
+// given; with more, a second frame of white all over the screen.
+Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
+              int screenWidth = 0, int screenHeight = 0, bool more = false) {
+  if (screenWidth == 0) screenWidth = left + width;
+  if (screenHeight == 0) screenHeight = top + height;
   Bytes out;
   auto write = [](GifFileType* gif, const GifByteType* data, int length) {
     auto* o = static_cast<Bytes*>(gif->UserData);
@@ -50,7 +56,7 @@ Bytes MakeGif(int width, int height, int transparent) {
   const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colours);
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, width, height, 2, 0, map);
+  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
   if (transparent >= 0) {
     GraphicsControlBlock control{};
     control.TransparentColor = transparent;
@@ -58,11 +64,16 @@ Bytes MakeGif(int width, int height, int transparent) {
     const size_t length = EGifGCBToExtension(&control, block);
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
   }
-  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
     EGifPutLine(gif, line.data(), width);
+  }
+  if (more) {
+    EGifPutImageDesc(gif, 0, 0, screenWidth, screenHeight, false, nullptr);
+    std::fill(line.begin(), line.end(), GifPixelType{3});
+    for (int y = 0; y < screenHeight; ++y) EGifPutLine(gif, line.data(), screenWidth);
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);
@@ -250,6 +261,24 @@ TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
     for (int x = 0; x < 9; ++x) {
       const std::uint8_t* p = &decoded.picture.pixels[(y * 9 + x) * 3];
       const std::uint8_t* e = colours[(x + y) % 4];  // transparent over black
+      EXPECT_TRUE(p[0] == e[0] && p[1] == e[1] && p[2] == e[2]) << x << "," << y;
+    }
+}
+
+// The first frame at its place on the screen, the rest of the screen
+// transparent, and a later frame that covers everything ignored.
+TEST(DecodeFormatsTest, GifsFirstFrameAtItsPlaceOnTheScreen) {
+  const Decoded decoded = Decode(MakeGif(9, 5, -1, 3, 2, 12, 8, true));
+  ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+  ASSERT_EQ(decoded.picture.width, 12);
+  ASSERT_EQ(decoded.picture.height, 8);
+  const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  const std::uint8_t none[3] = {0, 0, 0};  // transparent over black
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inFrame = x >= 3 && y >= 2 && y < 7;
+      const std::uint8_t* p = &decoded.picture.pixels[(y * 12 + x) * 3];
+      const std::uint8_t* e = inFrame ? colours[(x - 3 + y - 2) % 4] : none;
       EXPECT_TRUE(p[0] == e[0] && p[1] == e[1] && p[2] == e[2]) << x << "," << y;
     }
 }
