@@ -4,7 +4,6 @@
 #include "cli/batch.h"
 #include "cli/input_length.h"
 #include "io/file_system.h"
-#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -57,8 +56,8 @@ int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& 
   return RunEachInto(*outDir_, files_, jobs_, files, reporter, one, extension_);
 }
 
-bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {
-  if (out != kStdoutArg || !StdoutIsTerminal()) return false;
+bool RefuseBinaryToTerminal(const std::string& out, FileSystem& files, CliReporter& reporter) {
+  if (out != kStdoutArg || !files.StandardOutputIsTerminal()) return false;
   reporter.Error(
       "standard output is a terminal; redirect it to a file or a pipe, or name an output file "
       "instead of -. Nothing was written.");
