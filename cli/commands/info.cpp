@@ -24,7 +24,7 @@ class InfoCommand : public Command {
     command.footer(
         "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
         "  kestrum-cli info logo.hex\n" +
-        ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+        ExitStatusHelp("info"));
   }
   int Run(CommandContext& context) override;
 
