@@ -110,7 +110,7 @@ mkdir -p "$unpacked"
 mkdir -p "$work/zip-project"
 cat >"$work/zip-project/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
-project(uses_kestrum_on_windows NONE)
+project(uses_kestrum_on_windows C)
 find_package(Kestrum 1.0 REQUIRED)
 get_target_property(cli Kestrum::cli IMPORTED_LOCATION)
 file(WRITE ${CMAKE_BINARY_DIR}/found.txt "${Kestrum_DIR}\n${Kestrum_VERSION}\n${cli}\n")

@@ -74,10 +74,15 @@ check_installed() { # $1: version, $2: product code
   [ "$(kestrum_entries)" = 1 ] || fail "$1: the system PATH holds the install folder $(kestrum_entries) times: $(system_path)"
   [ "$(path_entries "$(system_path)")" = "$(path_entries "$path_before;$install_folder")" ] ||
     fail "$1: the system PATH is '$(system_path)', not the one before with the install folder after it"
+}
+# A new process finds kestrum-cli by its name. (Only where PATH has no empty
+# entry: Wine's cmd stops searching at one, and Wine's removal of the entry
+# during an upgrade leaves one behind.)
+check_by_name() {
   wine cmd /c kestrum-cli --version </dev/null >"$work/by-name.out" 2>&1 ||
-    { cat "$work/by-name.out" >&2; fail "$1: kestrum-cli does not run by its name from PATH"; }
+    { cat "$work/by-name.out" >&2; fail "kestrum-cli does not run by its name from PATH"; }
   grep -q "^kestrum-cli (Kestrum) $version" "$work/by-name.out" ||
-    fail "$1: kestrum-cli by its name says $(cat "$work/by-name.out")"
+    fail "kestrum-cli by its name says '$(cat "$work/by-name.out")'"
 }
 
 path_before=$(system_path)
@@ -88,6 +93,7 @@ msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i $msi failed"
 code=$(entries | sed -n 's/^{\(.*\)}|||Kestrum$/\1/p')
 [ -n "$code" ] || fail "no entry for Kestrum under installed programs"
 check_installed "$version" "$code"
+check_by_name
 took "installed $version silently: files, shortcut, entry {$code}, version, publisher, PATH"
 
 # The shortcut leads to the installed Kestrum.exe, and starting it opens the dialog.
