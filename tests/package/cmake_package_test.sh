@@ -10,6 +10,7 @@
 #    folder (as on Windows, where the folder is on PATH), Kestrum::cli is the
 #    zip's kestrum-cli.exe, and that program, run under Wine, writes the
 #    same table. (No CMake for Windows is at hand to build there.)
+#  - the README's Make rule, run by GNU make with the .deb's kestrum-cli.
 #   cmake_package_test.sh SOURCE_DIR VERSION WORK_DIR
 set -euo pipefail
 source_dir=$1 version=$2 work=$3
@@ -93,6 +94,27 @@ printf 'third program\r\n' >"$project/help0.txt"
 ninja -C "$build" -v >"$work/changed.out" 2>&1
 grep -Eq -- '-o [^ ]*dump( |$)' "$work/changed.out" || { cat "$work/changed.out" >&2; fail "a changed help text did not relink"; }
 echo "cmake package test: .deb: a touched help text reran kestrum-cli alone; a changed one rebuilt the program"
+
+# The README's Make rule, with a program that depends on its header.
+mk=$work/make
+mkdir -p "$mk"
+sed -n '/^```make$/,/^```$/p' "$source_dir/README.md" | sed '1d;$d' >"$mk/Makefile"
+grep -q 'table1' "$mk/Makefile" || fail "README.md shows no Make rule"
+printf 'app: help_table.h\n\techo linked >>app\n' >>"$mk/Makefile"
+printf 'Program 0: move the arm\r\n' >"$mk/program0.txt"
+printf 'Program 1: home\r\n' >"$mk/program1.txt"
+make -C "$mk" -s KESTRUM_CLI="$cli" app >/dev/null || fail "the README's Make rule failed"
+"$cli" table1 "$work/make-expected.h" --format c --name help_table \
+  --help0 "$mk/program0.txt" --help1 "$mk/program1.txt"
+cmp "$mk/help_table.h" "$work/make-expected.h" || fail "the README's Make rule wrote another header"
+sleep 1.1
+touch "$mk/program1.txt"
+make -C "$mk" -s KESTRUM_CLI="$cli" app >/dev/null || fail "make after the touch failed"
+[ "$(wc -l <"$mk/app")" = 1 ] || fail "a touched help text remade what depends on the header"
+printf 'Program 1: changed\r\n' >"$mk/program1.txt"
+make -C "$mk" -s KESTRUM_CLI="$cli" app >/dev/null || fail "make after a change failed"
+[ "$(wc -l <"$mk/app")" = 2 ] || fail "a changed help text did not remake what depends on the header"
+echo "cmake package test: the README's Make rule: a touch remakes nothing after the header, a change does"
 
 # A version the package is not.
 mkdir -p "$work/v2"
