@@ -95,8 +95,7 @@ void ImageCommand::Define(CLI::App& command) {
                  "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                  "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +
                  "  kestrum-cli image --format c --out-dir include/ pictures/*.png\n" +
-                 ExitStatusHelp({kExitSuccess, kExitError, kExitUsage},
-                                "With --out-dir, 1 when any input failed."));
+                 ExitStatusHelp("image"));
 }
 
 int ImageCommand::Convert(const std::string& in, const std::string& out, FileSystem& files,
