@@ -14,6 +14,7 @@
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 #include "picture/png_bomb.h"
+#include "picture/png_data_check.h"
 #include "picture/row_output.h"
 
 namespace kestrum {
@@ -110,6 +111,21 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, long long* width, lo
   return true;
 }
 
+// For an interlaced picture, which is held whole, what is wrong with its
+// data, found before its memory is taken; empty when it is sound or not
+// interlaced. A bomb is refused on its chunk lengths before anything is inflated.
+std::string InterlacedFault(const std::uint8_t* data, std::size_t size, long long width,
+                            long long height, int depth) {
+  constexpr std::size_t kColourTypeAt = kSignatureSize + 17, kInterlaceAt = kSignatureSize + 20;
+  if (size <= kInterlaceAt || data[kInterlaceAt] != 1) return {};
+  const int colourType = data[kColourTypeAt];
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
+  std::string fault = PngDataBeyondPicture(data, size, w, h, depth, channels);
+  if (fault.empty()) fault = InterlacedPngFault(data, size, w, h, depth * channels);
+  return fault;
+}
+
 struct PngObjects {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -170,7 +186,8 @@ bool Run(PngObjects& objects, Context& context, const DecodeRequest& request, Ro
     return true;
   }
   if (interlaced) {
-    // Each pass fills rows all over the picture: it is held whole.
+    // Each pass fills rows all over the picture: it is held whole (its data
+    // were found sound first, in DecodePng).
     std::uint8_t* all = out.All();
     rows->resize(height);
     for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = all + std::size_t{y} * out.stride();
@@ -199,6 +216,8 @@ Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeReques
     const std::string tooLarge =
         CheckPictureSize(width, height, depth == 16 ? 8 : 4, request.limits);
     if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
+    if (const std::string fault = InterlacedFault(data, size, width, height, depth); !fault.empty())
+      return Damaged(fault);
   }
   Context context{data, size, 0, 0, request.limits.maxDecoderMemory, {}};
   PngObjects objects;

@@ -113,6 +113,8 @@ Bytes WrongAdler(Bytes png) {
 // their end: decoded row by row into the fit, they take a few rows.
 TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) {
   const Bytes blank = test::StreamedPng(8192, 8192, 6, false, Nothing);
+  // An interlaced picture is held whole, but only once its data are found sound.
+  const Bytes interlaced = test::StreamedPng(8192, 8192, 6, true, Nothing);
   struct Case {
     const char* name;
     Bytes file;
@@ -120,6 +122,9 @@ TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) 
   const Case cases[] = {
       {"cut.png", Bytes(blank.begin(), blank.begin() + blank.size() * 9 / 10)},
       {"adler.png", WrongAdler(blank)},
+      {"cut-interlaced.png",
+       Bytes(interlaced.begin(), interlaced.begin() + interlaced.size() * 9 / 10)},
+      {"adler-interlaced.png", WrongAdler(interlaced)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

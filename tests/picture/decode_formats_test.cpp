@@ -33,6 +33,10 @@ std::uint8_t Pattern(int x, int y, int c) {
   return static_cast<std::uint8_t>(c == 0 ? x * 4 : c == 1 ? y * 4 : (x * y) & 0xFF);
 }
 
+std::uint8_t PatternWithAlpha(int x, int y, int c) {
+  return c == 3 ? static_cast<std::uint8_t>((x / 7 + y / 5) % 3 * 127) : Pattern(x, y, c);
+}
+
 double SecondsFor(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -95,25 +99,30 @@ bool IsSegmentStart(const Bytes& jpeg, std::size_t i) {
   return at == i;
 }
 
+// Interlaced too: such a picture is checked on its bytes before it is decoded.
 TEST(DecodeFormatsTest, AFlippedBitInAPngIsRefusedWhereverItIs) {
-  const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
-  ASSERT_EQ(Decode(png).error, PictureError::kNone) << Decode(png).detail;
-  const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
-  int passed = 0;
-  for (int i = 0; i < 20; ++i) {
-    Bytes flipped = png;
-    const std::size_t at = idat + (png.size() - idat - 24) * i / 20;
-    flipped[at] ^= static_cast<std::uint8_t>(1 << (i % 8));
-    const Decoded decoded = Decode(flipped);
-    passed += decoded.error == PictureError::kNone;
-    // zlib's checks or the chunk's CRC, whichever comes first.
-    EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << at << ": " << decoded.detail;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+    const Bytes png = test::StreamedPng(64, 48, 2, interlaced, Pattern);
+    ASSERT_EQ(Decode(png).error, PictureError::kNone) << Decode(png).detail;
+    const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
+    int passed = 0;
+    for (int i = 0; i < 20; ++i) {
+      Bytes flipped = png;
+      const std::size_t at = idat + (png.size() - idat - 24) * i / 20;
+      flipped[at] ^= static_cast<std::uint8_t>(1 << (i % 8));
+      const Decoded decoded = Decode(flipped);
+      passed += decoded.error == PictureError::kNone;
+      // zlib's checks or the chunk's CRC, whichever comes first.
+      EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << at << ": " << decoded.detail;
+    }
+    EXPECT_EQ(passed, 0);
   }
-  EXPECT_EQ(passed, 0);
 }
 
 TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
+  const Bytes interlaced = test::StreamedPng(64, 48, 6, true, PatternWithAlpha);
   const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
   const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
   const Bytes gif = MakeGif(200, 100, -1);
@@ -122,8 +131,8 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
     const char* name;
     const Bytes& file;
   };
-  for (const Case& c : {Case{"PNG", png}, Case{"JPEG", jpeg}, Case{"progressive JPEG", progressive},
-                        Case{"GIF", gif}}) {
+  for (const Case& c : {Case{"PNG", png}, Case{"interlaced PNG", interlaced}, Case{"JPEG", jpeg},
+                        Case{"progressive JPEG", progressive}, Case{"GIF", gif}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
     // 24 bytes: a PNG's header up to its bit depth.
@@ -311,10 +320,6 @@ TEST(DecodeFormatsTest, BombsAreRefusedQuickly) {
     EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
     EXPECT_LT(seconds, 2.0);
   }
-}
-
-std::uint8_t PatternWithAlpha(int x, int y, int c) {
-  return c == 3 ? static_cast<std::uint8_t>((x / 7 + y / 5) % 3 * 127) : Pattern(x, y, c);
 }
 
 // A bitmap of 8-bit indexes coded in runs (RLE8): on each row, runs of ten
