@@ -35,6 +35,12 @@ RUN_ELSEWHERE = {
         ("scripts/test", ["cmake --build --preset native", "ctest --preset native"]),
     "cmake --build --preset win32 && ctest --preset win32 -LE e2e":
         ("scripts/test", ["cmake --build --preset win32", "ctest --preset win32"]),
+    "cmake -S examples/firmware -B build/firmware -G Ninja "
+    "-DCMAKE_TOOLCHAIN_FILE=examples/firmware/arm-none-eabi.cmake":
+        ("tests/examples/firmware_example_test.sh",
+         ["cmake -S", "-G Ninja -DCMAKE_TOOLCHAIN_FILE=", "/arm-none-eabi.cmake"]),
+    "cmake --build build/firmware":
+        ("tests/examples/firmware_example_test.sh", ['cmake --build "$build"']),
 }
 
 
