@@ -115,6 +115,42 @@ TEST(PosixFileSystemTest, LockHeldThroughAnotherDescriptorIsASharingViolation) {
   EXPECT_NE(Files().OpenForWriting(path, &why), nullptr);
 }
 
+// A file that already holds the new bytes is left as it is, but only once it
+// is ours: held by another writer it is refused as any other, and while its
+// replacement waits it stays locked, as a real one does.
+TEST(PosixReplaceTest, AFileWithTheSameBytesIsLeftAloneButNotTakenFromItsHolder) {
+  test::TempDir dir;
+  const std::string path = dir.File("same.bin");
+  const Bytes content = Pattern(4096);
+  WriteFileBytes(path, content);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  {
+    ScopedFd other(::open(path.c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Files().Replace(path, content.data(), content.size()).cause,
+              FileErrorCause::kSharingViolation);
+  }
+  FileResult failure;
+  auto pending = Files().Prepare(path, content.data(), content.size(), &failure);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(test::FolderNames(dir.path()).size(), 1u) << "a temporary file was written";
+  {
+    ScopedFd other(::open(path.c_str(), O_RDONLY));
+    EXPECT_NE(::flock(other.get(), LOCK_EX | LOCK_NB), 0) << "the waiting file is not held";
+  }
+  EXPECT_TRUE(pending->Flush());
+  EXPECT_TRUE(pending->Commit());
+  pending.reset();
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  ScopedFd later(::open(path.c_str(), O_RDONLY));
+  EXPECT_EQ(::flock(later.get(), LOCK_EX | LOCK_NB), 0) << "the lock outlived Commit";
+}
+
 TEST(PosixFileSystemTest, AnOpenOutputFileKeepsOthersOut) {
   test::TempDir dir;
   const std::string path = dir.File("mine.bin");

@@ -212,6 +212,47 @@ TEST(Win32FileSystemTest, AbsolutePathIsTheFullPathName) {
   EXPECT_EQ(Files().AbsolutePath(""), "");
 }
 
+// A file that already holds the new bytes is left as it is, but only once it
+// is ours: held by another program it is refused as any other, and while its
+// replacement waits nobody else may open it, as for a real one.
+TEST(Win32FileSystemTest, AFileWithTheSameBytesIsLeftAloneButNotTakenFromItsHolder) {
+  test::TempDir dir;
+  const std::string path = WinFolder(dir) + "\\same.bin";
+  const Bytes content = Pattern(4096);
+  WriteFileBytes(path, content);
+  auto information = [&](BY_HANDLE_FILE_INFORMATION* info) {
+    ScopedWin32Handle h(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    return h.valid() && ::GetFileInformationByHandle(h.get(), info);
+  };
+  BY_HANDLE_FILE_INFORMATION before;
+  ASSERT_TRUE(information(&before));
+  {
+    ScopedWin32Handle held(OpenWithoutSharing(path));
+    ASSERT_TRUE(held.valid());
+    EXPECT_EQ(Files().Replace(path, content.data(), content.size()).cause,
+              FileErrorCause::kSharingViolation);
+  }
+  FileResult failure;
+  auto pending = Files().Prepare(path, content.data(), content.size(), &failure);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(test::FolderNames(dir.path()).size(), 1u) << "a temporary file was written";
+  {
+    ScopedWin32Handle other(OpenWithoutSharing(path));
+    EXPECT_FALSE(other.valid()) << "the waiting file is not held";
+  }
+  EXPECT_TRUE(pending->Flush());
+  EXPECT_TRUE(pending->Commit());
+  pending.reset();
+  BY_HANDLE_FILE_INFORMATION after;
+  ASSERT_TRUE(information(&after));
+  EXPECT_EQ(after.nFileIndexLow, before.nFileIndexLow);
+  EXPECT_EQ(after.nFileIndexHigh, before.nFileIndexHigh);
+  EXPECT_EQ(::CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0);
+  ScopedWin32Handle later(OpenWithoutSharing(path));
+  EXPECT_TRUE(later.valid()) << "the file stayed held after Commit";
+}
+
 TEST(Win32FileSystemTest, WhyUnreadableAsksTheSystem) {
   test::TempDir dir;
   const std::string folder = WinFolder(dir);
