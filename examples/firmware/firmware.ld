@@ -22,12 +22,6 @@ SECTIONS
     . = ALIGN(4);
   } > FLASH
 
-  /* Nothing but the logo: kestrum-cli's --section .logo puts it here. */
-  .logo 0x08040000 :
-  {
-    KEEP(*(.logo))
-  } > FLASH
-
   .data :
   {
     _sdata = .;
@@ -45,6 +39,14 @@ SECTIONS
     . = ALIGN(4);
     _ebss = .;
   } > RAM
+
+  /* Nothing but the logo, after everything else that flash holds (.data's
+     first values too), so that nothing runs on from it: kestrum-cli's
+     --section .logo puts it here. */
+  .logo 0x08040000 :
+  {
+    KEEP(*(.logo))
+  } > FLASH
 
   /DISCARD/ : { *(.ARM.exidx*) *(.comment) }
 }

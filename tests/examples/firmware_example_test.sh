@@ -6,6 +6,9 @@
 #  - objcopy's Intel HEX of the ELF equals, as memory, srec_cat's merge of
 #    the firmware's code with kestrum-cli's own ihex of the logo; the build's
 #    S-records hold the same memory;
+#  - compare --at, info --at and table1 --onto --at find both tables in the
+#    build's firmware.hex, firmware.srec and firmware.elf (and compare finds
+#    the logo in the ELF by its section's name);
 #  - after a touch of a help text whose bytes stay the same, ninja reruns the
 #    kestrum-cli step and nothing else, and then has nothing to do; a changed
 #    help text rebuilds and relinks.
@@ -62,6 +65,34 @@ srec_cmp "$build/firmware.hex" -Intel "$work/merged.hex" -Intel ||
 srec_cmp "$build/firmware.srec" -Motorola "$work/merged.hex" -Intel ||
   fail "the build's S-records hold other memory than the merge"
 echo "firmware example test: objcopy's hex and S-records of the ELF equal srec_cat's merge of kestrum-cli's ihex"
+
+# --- the tables read back out of the whole image: hex, S-records, ELF ---------
+printf 'Program 1: a new text.\r\n' >"$work/new-help1.txt"
+"$cli" table1 "$work/expected-onto.bin" --onto "$work/help_table.bin" --help1 "$work/new-help1.txt"
+crc() { grep -i 'crc-32' "$1" | sed 's/.*\(0x[0-9A-Fa-f]*\).*/\1/'; }
+"$cli" info "$work/logo.bin" >"$work/info-logo.out"
+"$cli" info "$work/help_table.bin" >"$work/info-help.out"
+for image in "$build/firmware.hex" "$build/firmware.srec" "$elf"; do
+  name=${image##*/}
+  "$cli" compare "$work/logo.bin" "$image" --at 0x08040000 >"$work/compare.out" 2>&1 ||
+    { cat "$work/compare.out" >&2; fail "compare --at 0x08040000 $name: the logo is not equal"; }
+  "$cli" compare "$work/help_table.bin" "$image" --at "0x$symbol_at" >"$work/compare.out" 2>&1 ||
+    { cat "$work/compare.out" >&2; fail "compare --at 0x$symbol_at $name: Table 1 is not equal"; }
+  "$cli" info --at 0x08040000 "$image" >"$work/info.out" 2>&1 ||
+    { cat "$work/info.out" >&2; fail "info --at 0x08040000 $name failed"; }
+  [ -n "$(crc "$work/info.out")" ] && [ "$(crc "$work/info.out")" = "$(crc "$work/info-logo.out")" ] ||
+    fail "info --at 0x08040000 $name gives CRC-32 $(crc "$work/info.out"), the logo's is $(crc "$work/info-logo.out")"
+  "$cli" info --at "0x$symbol_at" "$image" >"$work/info.out" 2>&1 ||
+    { cat "$work/info.out" >&2; fail "info --at 0x$symbol_at $name failed"; }
+  [ "$(crc "$work/info.out")" = "$(crc "$work/info-help.out")" ] ||
+    fail "info --at 0x$symbol_at $name gives CRC-32 $(crc "$work/info.out"), Table 1's is $(crc "$work/info-help.out")"
+  "$cli" table1 "$work/onto.bin" --onto "$image" --at "0x$symbol_at" --help1 "$work/new-help1.txt" ||
+    fail "table1 --onto $name --at 0x$symbol_at failed"
+  cmp "$work/onto.bin" "$work/expected-onto.bin" || fail "table1 --onto $name --at 0x$symbol_at started from other bytes"
+done
+"$cli" compare "$work/logo.bin" "$elf" --at .logo >"$work/compare.out" 2>&1 ||
+  { cat "$work/compare.out" >&2; fail "compare --at .logo firmware.elf: the logo is not equal"; }
+echo "firmware example test: compare, info and --onto with --at find both tables in firmware.hex, firmware.srec and firmware.elf"
 
 # --- a build that stays still -------------------------------------------------
 steps() { grep -c '^\[[0-9]*/[0-9]*\]' "$1" || true; }
