@@ -10,7 +10,8 @@
 #    folder (as on Windows, where the folder is on PATH), Kestrum::cli is the
 #    zip's kestrum-cli.exe, and that program, run under Wine, writes the
 #    same table. (No CMake for Windows is at hand to build there.)
-#  - the README's Make rule, run by GNU make with the .deb's kestrum-cli.
+#  - the README's CMake example and its Make rule, as they stand, with the
+#    .deb's package and kestrum-cli.
 #   cmake_package_test.sh SOURCE_DIR VERSION WORK_DIR
 set -euo pipefail
 source_dir=$1 version=$2 work=$3
@@ -94,6 +95,26 @@ printf 'third program\r\n' >"$project/help0.txt"
 ninja -C "$build" -v >"$work/changed.out" 2>&1
 grep -Eq -- '-o [^ ]*dump( |$)' "$work/changed.out" || { cat "$work/changed.out" >&2; fail "a changed help text did not relink"; }
 echo "cmake package test: .deb: a touched help text reran kestrum-cli alone; a changed one rebuilt the program"
+
+# The README's CMake example as it stands (its second cmake block).
+rd=$work/readme-cmake
+mkdir -p "$rd"
+{
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(readme C)\nfind_package(Kestrum 1.0 REQUIRED)\n'
+  awk '/^```cmake$/ { n++; inside = 1; next } /^```$/ { inside = 0 } inside && n == 2' "$source_dir/README.md"
+} >"$rd/CMakeLists.txt"
+grep -q kestrum_add_table "$rd/CMakeLists.txt" || fail "README.md shows no CMake example"
+printf '#include "help_table.h"\nint main(void) { return help_table[0] == 0xFF ? 0 : 1; }\n' >"$rd/main.c"
+cp "$project/help0.txt" "$rd/program0.txt"
+cp "$project/help1.txt" "$rd/program1.txt"
+"$cli" preview "$work/noise.tbl" "$rd/logo.png"
+cmake -S "$rd" -B "$rd/build" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" >"$work/readme.out" 2>&1 &&
+  cmake --build "$rd/build" >>"$work/readme.out" 2>&1 ||
+  { cat "$work/readme.out" >&2; fail "the README's CMake example does not build"; }
+"$cli" image --fit contain --format ihex --address 0x08040000 "$rd/logo.png" "$work/readme-logo.hex"
+cmp "$rd/build/logo.hex" "$work/readme-logo.hex" || fail "the README's CMake example wrote another logo.hex"
+"$rd/build/app" || fail "the README's example program did not find Table 1's first byte"
+echo "cmake package test: the README's CMake example builds"
 
 # The README's Make rule, with a program that depends on its header.
 mk=$work/make
