@@ -1,8 +1,11 @@
 /* The example firmware's work: it reads both tables as the device's code
    would, Table 1's samples and help text from flash and the logo's BMP
-   Table from its own region, so that both are linked in. */
+   Table from its own region. It sees them through their declarations
+   alone; tables.c defines them. */
 #include <stdint.h>
 
+#define HELP_TABLE_DECLARATION_ONLY
+#define LOGO_DECLARATION_ONLY
 #include "help_table.h"
 #include "logo.h"
 

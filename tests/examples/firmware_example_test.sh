@@ -108,6 +108,6 @@ ninja -C "$build" >"$work/again.out" 2>&1
 grep -q 'no work to do' "$work/again.out" || { cat "$work/again.out" >&2; fail "the next build still had work"; }
 printf 'Program 0: changed.\r\n' >"$src/help0.txt"
 ninja -C "$build" -v >"$work/changed.out" 2>&1 || { cat "$work/changed.out" >&2; fail "the build after a change failed"; }
-grep -q 'main\.c' "$work/changed.out" && grep -q 'firmware\.elf' "$work/changed.out" ||
-  { cat "$work/changed.out" >&2; fail "a changed help text did not recompile main.c and relink"; }
+grep -q 'tables\.c' "$work/changed.out" && grep -q 'firmware\.elf' "$work/changed.out" ||
+  { cat "$work/changed.out" >&2; fail "a changed help text did not recompile tables.c and relink"; }
 echo "firmware example test: a touched help text reran kestrum-cli alone; a changed one rebuilt the firmware"
