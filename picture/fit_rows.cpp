@@ -46,6 +46,10 @@ bool FitRows::Begin(const RowsShape& shape) {
     return false;
   shape_ = shape;
   orientation_ = orient_ ? shape.orientation : 1;
+  // Rows that come bottom first are a picture upside down: the orientation
+  // that shows it is the one that shows the picture, after a flip.
+  static const int kAfterFlip[9] = {0, 4, 3, 2, 1, 6, 5, 8, 7};
+  if (shape.bottomUp) orientation_ = kAfterFlip[orientation_];
   const int fullWidth = shape.fullWidth > 0 ? shape.fullWidth : shape.width;
   const int fullHeight = shape.fullHeight > 0 ? shape.fullHeight : shape.height;
   const bool swap = SwapsSides(orientation_);
