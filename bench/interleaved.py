@@ -5,14 +5,15 @@
 # the kernel's accounting of the child (wait4). Prints, per command, the
 # median and the smallest wall time, the largest peak memory, and the load
 # average at the start and the end.
-#   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell)
+#   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell;
+#                                            a NAME starting with ! may fail)
 import os
 import statistics
 import sys
 import time
 
 
-def run(words):
+def run(words, may_fail=False):
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
@@ -24,7 +25,7 @@ def run(words):
             os._exit(127)
     _, status, usage = os.wait4(pid, 0)
     seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
+    if os.waitstatus_to_exitcode(status) != 0 and not may_fail:
         sys.exit(f"interleaved.py: {' '.join(words)} failed ({status})")
     return seconds, usage.ru_maxrss
 
@@ -36,10 +37,10 @@ def main():
     times = {name: [] for name, _ in commands}
     peaks = {name: 0 for name, _ in commands}
     for name, command in commands:  # one warm-up each
-        run(command.split())
+        run(command.split(), name.startswith("!"))
     for _ in range(rounds):
         for name, command in commands:
-            seconds, peak = run(command.split())
+            seconds, peak = run(command.split(), name.startswith("!"))
             times[name].append(seconds)
             peaks[name] = max(peaks[name], peak)
     load_after = os.getloadavg()[0]
