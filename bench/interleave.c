@@ -45,8 +45,8 @@ static int CompareLongs(const void* a, const void* b) {
 }
 
 /* One run; 0 when it ran and exited 0. */
-static int RunOnce(struct Command* c, posix_spawn_file_actions_t* quiet, double* wall,
-                   double* cpu, long* faults) {
+static int RunOnce(struct Command* c, posix_spawn_file_actions_t* quiet, double* wall, double* cpu,
+                   long* faults) {
   pid_t pid;
   const double start = Now();
   if (posix_spawn(&pid, c->words[0], quiet, NULL, c->words, environ) != 0) return -1;
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
       commands[i].faults[round] = faults;
     }
   double first = 0;
-  printf("%-24s %10s %10s %10s %10s %7s %7s\n", "command", "median ms", "q1 ms", "q3 ms",
-         "cpu ms", "faults", "ratio");
+  printf("%-24s %10s %10s %10s %10s %7s %7s\n", "command", "median ms", "q1 ms", "q3 ms", "cpu ms",
+         "faults", "ratio");
   for (int i = 0; i < count; ++i) {
     struct Command* c = &commands[i];
     qsort(c->wall, (size_t)rounds, sizeof(double), CompareDoubles);
