@@ -36,10 +36,16 @@ std::int64_t MemoryInput::Size() {
 }
 
 // Writes land in the map as they are made: a failed write leaves what came
-// before it, as on a disk.
+// before it, as on a disk. While it is open no other writer may have the file.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  MemoryOutput(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {
+    files_.held_.insert(path_);
+  }
+  ~MemoryOutput() override {
+    Lock lock(files_.mutex_);
+    files_.held_.erase(path_);
+  }
 
   FileErrorCause Write(const std::uint8_t* data, std::size_t size) override {
     Lock lock(files_.mutex_);
@@ -175,6 +181,7 @@ std::unique_ptr<OutputFile> MemoryFileSystem::OpenForWriting(const std::string& 
   const std::string key = Key(path);
   *why = WhyNotUsable(key);
   if (*why == FileErrorCause::kNone) *why = FaultAt(key, FileStep::kOpen);
+  if (*why == FileErrorCause::kNone && held_.count(key)) *why = FileErrorCause::kSharingViolation;
   if (*why != FileErrorCause::kNone) return nullptr;
   files[key].clear();
   return std::make_unique<MemoryOutput>(*this, key);
@@ -208,6 +215,8 @@ std::unique_ptr<PendingReplacement> MemoryFileSystem::Prepare(const std::string&
   const std::string name = AbsolutePath(path);
   *failure = {WhyNotUsable(key), name};
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kOpen);
+  if (failure->cause == FileErrorCause::kNone && held_.count(key))
+    failure->cause = FileErrorCause::kSharingViolation;
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kWrite);
   if (failure->cause != FileErrorCause::kNone || devices.count(key)) {
     if (failure->cause == FileErrorCause::kNone) *failure = {};

@@ -103,6 +103,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::size_t> readFaultOffsets_;  // FileStep::kRead from this byte on
   std::map<std::string, std::string> aliases_;           // alias -> target, by key
   std::map<std::string, std::uint64_t> identities_;      // a file's number, kept while it lives
+  std::set<std::string> held_;                           // open for writing, kept from others
   std::uint64_t nextIdentity_ = 1;
   std::size_t temporaries_ = 0;
   mutable std::recursive_mutex mutex_;  // a batch reads and stages from several threads
