@@ -146,6 +146,11 @@ std::unique_ptr<PendingReplacement> MemoryFileSystem::Prepare(const std::string&
   const std::string absolute = AbsolutePath(path);
   *failure = {WhyNotUsable(absolute), absolute};
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(absolute, FileStep::kOpen);
+  if (failure->cause == FileErrorCause::kNone && !devices.count(absolute)) {
+    failure->cause = FaultAt(absolute, FileStep::kTemporary);
+    if (failure->cause != FileErrorCause::kNone)
+      failure->temporaryFolder = absolute.substr(0, std::max<std::size_t>(absolute.rfind('/'), 1));
+  }
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(absolute, FileStep::kWrite);
   if (failure->cause != FileErrorCause::kNone || devices.count(absolute)) {
     if (failure->cause == FileErrorCause::kNone) *failure = {};

@@ -40,8 +40,9 @@ class MemoryInput : public InputFile {
   std::size_t position_ = 0;
 };
 
-// The steps of a write where a fault may be put.
-enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead };
+// The steps of a write where a fault may be put. kTemporary: the folder
+// refuses the temporary file of a replacement, with the cause given.
+enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead, kTemporary };
 
 class MemoryFileSystem : public FileSystem {
  public:
