@@ -16,6 +16,7 @@
 
 #include "base/scoped_handle.h"
 #include "io/file_system.h"
+#include "io/standard_streams.h"
 #include "io/temporary_file.h"
 
 namespace kestrum {
@@ -314,6 +315,15 @@ class PosixFileSystem : public FileSystem {
     if (err == 0) return {};
     return {CauseFromStandardStreamErrno(err, true), kStdoutName};
   }
+
+  FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) override {
+    const int err = WriteAll(STDERR_FILENO, data, size);
+    if (err == 0) return {};
+    return {CauseFromStandardStreamErrno(err, true), kStderrName};
+  }
+
+  bool StandardOutputIsTerminal() override { return StdoutIsTerminal(); }
+  std::size_t TerminalColumns() override { return kestrum::TerminalColumns(); }
 
   std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override {
     struct stat st;

@@ -24,7 +24,7 @@ class InfoCommand : public Command {
     command.footer(
         "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
         "  kestrum-cli info logo.hex\n" +
-        ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+        ExitStatusHelp("info"));
   }
   int Run(CommandContext& context) override;
 
@@ -53,7 +53,7 @@ int InfoCommand::Run(CommandContext& context) {
                                   "bytes.");
   // Which format was read, on the line after the name.
   text.insert(text.find('\n') + 1, "Format: " + FormatDescription(table) + "\n");
-  return PrintText(text, context.reporter) ? kExitSuccess : kExitError;
+  return PrintText(text, context.files, context.reporter) ? kExitSuccess : kExitError;
 }
 
 }  // namespace
