@@ -80,7 +80,9 @@ while IFS='|' read -r what env tool terminal expected; do
   case $what in "read-only prefix folder") [ -n "$ro_prefix_case" ] || continue ;; esac
   rm -f "$windows"
   mkdir -p "$work/bad/ro/kestrum"
-  run="env PATH=$work/$tool:$PATH $env $launcher"
+  path=$work/$tool:$PATH
+  [ "$what" = "wineboot fails" ] && path=$work/badboot:$path
+  run="env $env PATH=$path $launcher"
   case $what in
     "read-only prefix folder")
       run="unshare -rm sh -c 'mount -t tmpfs -o ro,size=16k none $work/bad/ro/kestrum && exec $run'" ;;
@@ -122,7 +124,7 @@ no display, on a terminal|-u DISPLAY|zenity|yes|no display: DISPLAY is not set, 
 no X server on the display|DISPLAY=:$free_display|zenity|no|the display :$free_display cannot be opened (is its X server running, and may we use it?)
 XDG_DATA_HOME is a file|XDG_DATA_HOME=$work/bad/a-file|zenity|no|cannot make the Wine prefix folder $work/bad/a-file/kestrum
 read-only prefix folder|XDG_DATA_HOME=$work/bad/ro|zenity|no|cannot write in the Wine prefix folder $work/bad/ro/kestrum
-wineboot fails|PATH=$work/badboot:$work/zenity:$PATH XDG_DATA_HOME=$work/bad/data|zenity|no|setting up the Wine prefix $work/bad/data/kestrum failed; Wine's output is in $work/bad/data/kestrum/kestrum-setup.log
+wineboot fails|XDG_DATA_HOME=$work/bad/data|zenity|no|setting up the Wine prefix $work/bad/data/kestrum failed; Wine's output is in $work/bad/data/kestrum/kestrum-setup.log
 EOF2
 [ ! -e "$work/bad/data/kestrum/.kestrum-prefix-ready" ] || fail "a failed set-up was marked as done"
 
@@ -196,7 +198,7 @@ reg_key() { KEY="[$1]" awk 'index($0, ENVIRON["KEY"]) == 1 { on = 1; next } /^\[
 [ ! -e "$prefix" ] || fail "the prefix exists before the first start"
 start_kestrum "first start"
 grep -q "setting up the Wine prefix $prefix" "$work/launcher.out" || fail "the first start did not say it sets up the prefix"
-grep -q "^zenity \[--info\].*\[Kestrum is setting up the Wine prefix $prefix" "$windows" ||
+grep -qF "[--text=Kestrum is setting up the Wine prefix $prefix (once;" "$windows" ||
   fail "the first start showed no window saying it sets up the prefix: $(cat "$windows" 2>/dev/null)"
 # The window's class is the one the .desktop file names, so that docks match
 # the window to its entry.
