@@ -1,4 +1,4 @@
-// kestrum-cli compare A B: two table files, each in any of the four formats,
+// kestrum-cli compare A B: two table files, each in any format,
 // explained region by region; the exit status says equal, different, or not
 // comparable, as cmp and diff do.
 #include <memory>
@@ -77,7 +77,8 @@ bool CompareCommand::Read(CommandContext& context, const std::string& path, Inpu
   }
   context.reporter.Error(LengthOf(*input, kPlanarImageSize) +
                          "; a table file is 4096 bytes and a BMP Table file 245760 bytes, or "
-                         "such a file in C, Intel HEX or S-records.");
+                         "such a file as " +
+                         TextFormatsNamed() + ".");
   return false;
 }
 

@@ -73,7 +73,7 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
   GenerationState state;
   state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
-    // In any of the four formats, told by its content.
+    // In any format, told by its content.
     Input onto;
     formats::Decoded table;
     switch (ReadTableFile(files, *options.onto, &onto, &table, &error)) {
