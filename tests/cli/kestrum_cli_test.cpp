@@ -958,6 +958,8 @@ const char* StepName(FileStep step) {
       return "rename";
     case FileStep::kRead:
       return "read";
+    case FileStep::kTemporary:
+      return "temporary file";
   }
   return "";
 }
