@@ -207,6 +207,14 @@ desktop_class=$(sed -n 's/^StartupWMClass=//p' "$work/root/usr/share/application
 [ -n "$class" ] && [ "$class" = "$desktop_class" ] ||
   fail "the window's class is '$class', the .desktop file's StartupWMClass '$desktop_class'"
 echo "launcher test: the window's class is $class, as the .desktop file says"
+# The first start's duration: what the launcher says, the man page and the README agree.
+duration() { grep -o -m1 '[0-9][0-9]* to [0-9][0-9]* seconds' || true; }
+said_duration=$(duration <"$work/launcher.out")
+man_duration=$(zcat "$work/root/usr/share/man/man1/kestrum.1.gz" | duration)
+readme_duration=$(sed -n '/^### Debian and Ubuntu/,/^### Windows/p' "$source_dir/README.md" | duration)
+[ -n "$said_duration" ] && [ "$said_duration" = "$man_duration" ] && [ "$said_duration" = "$readme_duration" ] ||
+  fail "the first start's duration: the launcher says '$said_duration', the man page '$man_duration', the README '$readme_duration'"
+echo "launcher test: the launcher, the man page and the README say the first start takes $said_duration"
 close_kestrum "first start"
 grep -qx '#arch=win32' "$prefix/system.reg" || fail "the new prefix is not a 32-bit one: $(grep '^#arch' "$prefix/system.reg")"
 echo "launcher test: the new prefix is a 32-bit one, $(du -sm "$prefix" | cut -f1) MB"
