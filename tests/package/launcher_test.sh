@@ -129,7 +129,8 @@ EOF2
 [ ! -e "$work/bad/data/kestrum/.kestrum-prefix-ready" ] || fail "a failed set-up was marked as done"
 
 # --- locale and prefix kind, with Wine's stand-in ------------------------------------
-# Without a UTF-8 locale the launcher chooses C.UTF-8 (a UTF-8 one is kept);
+# Without a UTF-8 locale the launcher, and scripts/run, choose C.UTF-8 (a
+# UTF-8 one is kept);
 # a new prefix is a 32-bit one, one that an earlier set-up began keeps its
 # kind, and a WINEARCH of the user's own is kept.
 while IFS='|' read -r what env made want; do
@@ -148,6 +149,16 @@ while IFS='|' read -r what env made want; do
   for w in $want; do
     grep -qxF "$w" "$work/wine.log" || fail "$what: Wine was not started with $w: $(cat "$work/wine.log")"
   done
+  # scripts/run chooses the locale by the same rule (wine-session.sh).
+  case $want in
+    charmap=*)
+      chosen=$(env -u LANG -u LC_ALL -u LC_CTYPE $env bash -c '. "$1"; wine_utf8_locale
+        echo "charmap=$(locale charmap)"; echo "LC_ALL=${LC_ALL-}"; echo "LC_CTYPE=${LC_CTYPE-}"
+        echo "LANG=${LANG-}"' bash "$source_dir/scripts/lib/wine-session.sh")
+      for w in $want; do
+        grep -qxF "$w" <<<"$chosen" || fail "$what: scripts/run's locale lacks $w: $chosen"
+      done ;;
+  esac
   echo "launcher test: $what: $want"
 done <<EOF2
 no locale|LC_MESSAGES=C|ready|charmap=UTF-8 LC_CTYPE=C.UTF-8 LC_ALL=
