@@ -1,4 +1,4 @@
-// The PNG, JPEG and GIF decoders against files built in code: damaged files
+// The PNG, JPEG, GIF and WebP decoders against files built in code: damaged files
 // refused (a flipped bit, a cut, a bad table behind a fill byte, a scan
 // naming an undefined table), sound files read whole (fill bytes, FF C4 in
 // a comment, CMYK and YCCK, 16-bit samples), bombs refused quickly, and
@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +81,24 @@ Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
   return out;
 }
 
+// RGBA pixels in which every channel and alpha vary.
+Bytes Rgba(int width, int height) {
+  Bytes rgba;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgba.insert(rgba.end(), {Pattern(x, y, 0), Pattern(x, y, 1), Pattern(x, y, 2),
+                               static_cast<std::uint8_t>(255 - (x * 37 + y * 11) % 256)});
+  return rgba;
+}
+
+// RGBA pixels as the decoding gives them, over black.
+Bytes OverBlack(const Bytes& rgba) {
+  Bytes rgb;
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) rgb.push_back(Composite(rgba[i + c], rgba[i + 3], 0));
+  return rgb;
+}
+
 // Whether a marker segment starts at i: walking the segments from the start.
 bool IsSegmentStart(const Bytes& jpeg, std::size_t i) {
   std::size_t at = 2;
@@ -109,13 +128,17 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
   const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
   const Bytes gif = MakeGif(200, 100, -1);
+  const Bytes webp = test::MakeWebp(64, 48, Rgba(64, 48), false);
+  const Bytes losslessWebp = test::MakeWebp(64, 48, Rgba(64, 48), true);
+  const Bytes animatedWebp = test::MakeAnimatedWebp(64, 48, 8, 6, 30, 20, Rgba(30, 20));
   const Bytes tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
   struct Case {
     const char* name;
     const Bytes& file;
   };
   for (const Case& c : {Case{"PNG", png}, Case{"JPEG", jpeg}, Case{"progressive JPEG", progressive},
-                        Case{"GIF", gif}}) {
+                        Case{"GIF", gif}, Case{"WebP", webp}, Case{"lossless WebP", losslessWebp},
+                        Case{"animated WebP", animatedWebp}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
     // 24 bytes: a PNG's header up to its bit depth.
@@ -337,6 +360,88 @@ TEST(DecodeFormatsTest, OrientationSixIsAppliedAsViewersShowIt) {
       wrong += std::memcmp(&jpegShown.picture.pixels[(y * h + x) * 3],
                            &asStored.picture.pixels[((h - 1 - x) * w + y) * 3], 3) != 0;
   EXPECT_EQ(wrong, 0);
+}
+
+// A lossless WebP exactly, alpha over the background; a lossy one as
+// libwebp decodes it by itself; an animation's first frame at its place on
+// the canvas with the rest transparent and the later frame ignored; an EXIF
+// orientation applied.
+TEST(DecodeFormatsTest, WebpStillAnimatedAndTurned) {
+  const Bytes rgba = Rgba(37, 23);
+  const Decoded lossless = Decode(test::MakeWebp(37, 23, rgba, true));
+  ASSERT_EQ(lossless.error, PictureError::kNone) << lossless.detail;
+  EXPECT_EQ(lossless.picture.width, 37);
+  EXPECT_EQ(lossless.picture.height, 23);
+  EXPECT_EQ(lossless.picture.pixels, OverBlack(rgba));
+
+  Bytes opaque = test::MakeRgb(64, 48, Pattern), opaqueRgba;
+  for (std::size_t i = 0; i < opaque.size(); i += 3)
+    opaqueRgba.insert(opaqueRgba.end(), {opaque[i], opaque[i + 1], opaque[i + 2], 255});
+  const Bytes lossy = test::MakeWebp(64, 48, opaqueRgba, false);
+  const Decoded decoded = Decode(lossy);
+  ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+  int width = 0, height = 0;
+  std::uint8_t* plain = WebPDecodeRGB(lossy.data(), lossy.size(), &width, &height);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(decoded.picture.pixels, Bytes(plain, plain + width * height * 3));
+  WebPFree(plain);
+
+  const Bytes frame = Rgba(10, 6);
+  const Decoded animated = Decode(test::MakeAnimatedWebp(20, 14, 4, 6, 10, 6, frame));
+  ASSERT_EQ(animated.error, PictureError::kNone) << animated.detail;
+  ASSERT_EQ(animated.picture.width, 20);
+  ASSERT_EQ(animated.picture.height, 14);
+  const Bytes frameShown = OverBlack(frame);
+  int wrong = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool inFrame = x >= 4 && x < 14 && y >= 6 && y < 12;
+      const std::uint8_t none[3] = {0, 0, 0};  // transparent over black
+      const std::uint8_t* e = inFrame ? &frameShown[((y - 6) * 10 + x - 4) * 3] : none;
+      wrong += std::memcmp(&animated.picture.pixels[(y * 20 + x) * 3], e, 3) != 0;
+    }
+  EXPECT_EQ(wrong, 0);
+
+  const Bytes rgb = OverBlack(rgba);
+  const Decoded turned = Decode(test::WithWebpExif(test::MakeWebp(37, 23, rgba, true), 6));
+  ASSERT_EQ(turned.error, PictureError::kNone) << turned.detail;
+  ASSERT_EQ(turned.picture.width, 23);
+  ASSERT_EQ(turned.picture.height, 37);
+  wrong = 0;
+  for (int y = 0; y < 37; ++y)
+    for (int x = 0; x < 23; ++x)
+      wrong += std::memcmp(&turned.picture.pixels[(y * 23 + x) * 3],
+                           &rgb[((23 - 1 - x) * 37 + y) * 3], 3) != 0;
+  EXPECT_EQ(wrong, 0);
+}
+
+// A WebP's canvas is judged from its header before anything is decoded;
+// one that passes, with no frame behind it, is damaged; a RIFF file of
+// another kind is no picture.
+TEST(DecodeFormatsTest, WebpSizeLimitsAndOtherRiffFiles) {
+  struct Case {
+    std::uint32_t width, height;
+    PictureError error;
+    const char* says;
+  };
+  const Case cases[] = {
+      {20000, 20000, PictureError::kTooLarge, "20000 x 20000 pixels; at most 16384 x 16384"},
+      {16385, 2, PictureError::kTooLarge, "16385 x 2 pixels"},
+      {10000, 10000, PictureError::kTooLarge, "would take 382 MiB decoded; at most 256 MiB"},
+      {16384, 4096, PictureError::kCorrupt, "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const Decoded decoded = Decode(test::WebpHeaderOnly(c.width, c.height));
+    EXPECT_EQ(decoded.error, c.error);
+    EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
+  }
+  Bytes wave = test::MakeWebp(8, 8, Rgba(8, 8), true);
+  std::memcpy(wave.data() + 8, "WAVE", 4);
+  const Decoded notPicture = Decode(wave);
+  EXPECT_EQ(notPicture.error, PictureError::kUnknownFormat);
+  EXPECT_NE(notPicture.detail.find("not a PNG, JPEG, GIF, WebP or BMP picture"), std::string::npos)
+      << notPicture.detail;
 }
 
 }  // namespace
