@@ -3,6 +3,7 @@
 
 #include "cli/batch.h"
 #include "cli/input_length.h"
+#include "cli/table_file_format.h"
 #include "io/file_system.h"
 #include "io/standard_streams.h"
 
@@ -26,8 +27,9 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
   command
       .add_option_function<std::string>(
           "--out-dir", [this](const std::string& dir) { outDir_ = dir; },
-          "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
-          "without its extension; a failed input is reported and the rest go on")
+          "write each input's result to DIR/NAME.EXT, NAME being the input's file name "
+          "without its extension and EXT the format's: " +
+              TableFileFormat::BatchNaming() + "; a failed input is reported and the rest go on")
       ->type_name("DIR");
   command
       .add_option("-j,--jobs", jobs_,
