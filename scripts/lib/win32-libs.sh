@@ -162,12 +162,16 @@ cmake_build libwebp "$(tree libwebp)" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_
   -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
   -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF
 
-# The licences, for the Windows packages' notices.
+# The licences as the sources state them, for the Windows packages' notices
+# (packaging/windows/notices.py).
 mkdir -p "$prefix/licenses"
-cp "$z/LICENSE" "$prefix/licenses/zlib.txt" 2>/dev/null || sed -n '/Copyright notice/,$p' "$z/README" >"$prefix/licenses/zlib.txt"
+sed -n '/^Copyright notice:$/,$p' "$z/README" >"$prefix/licenses/zlib.txt"
+[ -s "$prefix/licenses/zlib.txt" ] || die "zlib's README has no copyright notice"
 cp "$(tree libpng1.6)/LICENSE" "$prefix/licenses/libpng.txt"
 cp "$(tree libjpeg-turbo)/LICENSE.md" "$prefix/licenses/libjpeg-turbo.md"
-cp "$(tree libjpeg-turbo)/README.ijg" "$prefix/licenses/libjpeg-turbo-ijg.txt"
+sed -n '/^LEGAL ISSUES$/,/^REFERENCES$/p' "$(tree libjpeg-turbo)/README.ijg" | sed '$d' \
+  >"$prefix/licenses/libjpeg-turbo-ijg.txt"
+[ -s "$prefix/licenses/libjpeg-turbo-ijg.txt" ] || die "README.ijg has no LEGAL ISSUES section"
 cp "$g/COPYING" "$prefix/licenses/giflib.txt"
 cp "$(tree libwebp)/COPYING" "$prefix/licenses/libwebp.txt"
 cp "$(tree libwebp)/PATENTS" "$prefix/licenses/libwebp-patents.txt"
