@@ -21,8 +21,10 @@ CLI = ["kestrum-cli.exe"]
 BOTH = ["Kestrum.exe", "kestrum-cli.exe"]
 
 # name, source package (for the version), programs, what it does, licence,
-# texts: ("file", NAME in the licences folder) or ("paragraph", a License
-# paragraph of packaging/copyright).
+# texts: ("file", NAME in the licences folder), ("paragraph", a License
+# paragraph of packaging/copyright, without its pointers to Debian's files)
+# or ("system", a file of the build machine, the first and last line's
+# patterns of the part taken, None for all).
 COMPONENTS = [
     ("CLI11", None, CLI, "the command-line parser", "the BSD 3-clause licence",
      [("paragraph", "BSD-3-clause")]),
@@ -42,7 +44,10 @@ COMPONENTS = [
     ("GCC runtime libraries", None, BOTH, "the C++ standard library (libstdc++) and libgcc",
      "the GNU General Public License 3 or later with the GCC Runtime Library Exception, which "
      "allows distributing programs so built under terms of our choice",
-     [("paragraph", "GPL-3+ with GCC-Runtime-Library-exception")]),
+     [("paragraph", "GPL-3+ with GCC-Runtime-Library-exception"),
+      ("system", "/usr/share/doc/g++-mingw-w64-i686-posix/copyright",
+       r"^GCC RUNTIME LIBRARY EXCEPTION$", r"requirements of the license of GCC\.$"),
+      ("system", "/usr/share/common-licenses/GPL-3", None, None)]),
     ("mingw-w64 runtime", None, BOTH, "start-up code and C runtime additions",
      "the Zope Public License 2.1", [("paragraph", "ZPL-2.1")]),
     ("winpthreads", None, BOTH, "the POSIX threads that the C++ runtime uses",
@@ -77,6 +82,22 @@ def paragraphs(source):
             lines = fields["License"]
             licences[lines[0]] = "\n".join("" if l == "." else l for l in lines[1:])
     return copyrights, licences
+
+
+def excerpt(path, first, last):
+    """The lines of a file from the one matching first to the one matching
+    last (the whole file when both are None)."""
+    if not os.path.isfile(path):
+        fail("no %s (scripts/bootstrap installs the package that holds it)" % path)
+    lines = open(path, encoding="utf-8", errors="replace").read().strip("\n").split("\n")
+    if first is None:
+        return "\n".join(lines)
+    start = next((i for i, l in enumerate(lines) if re.search(first, l)), None)
+    end = next((i for i, l in enumerate(lines) if start is not None and i > start and
+                re.search(last, l)), None)
+    if start is None or end is None:
+        fail("%s has no part from /%s/ to /%s/" % (path, first, last))
+    return "\n".join(lines[start:end + 1])
 
 
 def versions(libs):
@@ -114,19 +135,22 @@ def main():
             title += ", version " + found[package]
         if name not in copyrights:
             fail("packaging/copyright has no paragraph for %s" % name)
-        parts += [RULE, title + ": " + what + ".", "In: " + ", ".join(programs) + "."]
+        parts += [RULE, title + ": " + what + ".", "In: " + " and ".join(programs)]
         parts += ["Copyright " + c for c in copyrights[name]]
         parts += ["Licence: " + licence + ".", ""]
-        for kind, key in texts:
+        for kind, key, *texts_range in texts:
             if kind == "file":
                 path = os.path.join(licence_dir, key)
                 if not os.path.isfile(path):
                     fail("no licence text %s" % path)
                 parts.append(open(path, encoding="utf-8", errors="replace").read().strip("\n"))
+            elif kind == "system":
+                path, first, last = key, texts_range[0], texts_range[1]
+                parts.append(excerpt(path, first, last))
             else:
                 if key not in licences:
                     fail("packaging/copyright has no licence %s" % key)
-                parts.append(licences[key])
+                parts.append(re.sub(r"\n*On Debian systems,.*", "", licences[key], flags=re.S))
             parts.append("")
     text = "\r\n".join(line.rstrip() for line in "\n".join(parts).split("\n")) + "\r\n"
     with open(out + ".new", "w", encoding="utf-8", newline="") as f:

@@ -3,7 +3,6 @@
 // naming an undefined table), sound files read whole (fill bytes, FF C4 in
 // a comment, CMYK and YCCK, 16-bit samples), bombs refused quickly, and
 // orientation applied as viewers apply it.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
@@ -37,48 +36,6 @@ double SecondsFor(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A GIF through giflib's encoder: a frame of width x height colour indexes
-// (x + y) % 4 at left, top on a screen just large enough, or of the size
-// given; with more, a second frame of white all over the screen.
-Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
-              int screenWidth = 0, int screenHeight = 0, bool more = false) {
-  if (screenWidth == 0) screenWidth = left + width;
-  if (screenHeight == 0) screenHeight = top + height;
-  Bytes out;
-  auto write = [](GifFileType* gif, const GifByteType* data, int length) {
-    auto* o = static_cast<Bytes*>(gif->UserData);
-    o->insert(o->end(), data, data + length);
-    return length;
-  };
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, write, &error);
-  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colours);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
-  if (transparent >= 0) {
-    GraphicsControlBlock control{};
-    control.TransparentColor = transparent;
-    GifByteType block[4];
-    const size_t length = EGifGCBToExtension(&control, block);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
-  }
-  EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
-    EGifPutLine(gif, line.data(), width);
-  }
-  if (more) {
-    EGifPutImageDesc(gif, 0, 0, screenWidth, screenHeight, false, nullptr);
-    std::fill(line.begin(), line.end(), GifPixelType{3});
-    for (int y = 0; y < screenHeight; ++y) EGifPutLine(gif, line.data(), screenWidth);
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out;
 }
 
 // RGBA pixels in which every channel and alpha vary.
@@ -127,7 +84,7 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
   const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
   const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
-  const Bytes gif = MakeGif(200, 100, -1);
+  const Bytes gif = test::MakeGif(200, 100, -1);
   const Bytes webp = test::MakeWebp(64, 48, Rgba(64, 48), false);
   const Bytes losslessWebp = test::MakeWebp(64, 48, Rgba(64, 48), true);
   const Bytes animatedWebp = test::MakeAnimatedWebp(64, 48, 8, 6, 30, 20, Rgba(30, 20));
@@ -277,7 +234,7 @@ TEST(DecodeFormatsTest, CmykAndYcckAreConvertedAsAdobeStoresThem) {
 }
 
 TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
-  const Decoded decoded = Decode(MakeGif(9, 5, 2));  // blue is transparent
+  const Decoded decoded = Decode(test::MakeGif(9, 5, 2));  // blue is transparent
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 0}, {255, 255, 255}};
   for (int y = 0; y < 5; ++y)
@@ -291,7 +248,7 @@ TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
 // The first frame at its place on the screen, the rest of the screen
 // transparent, and a later frame that covers everything ignored.
 TEST(DecodeFormatsTest, GifsFirstFrameAtItsPlaceOnTheScreen) {
-  const Decoded decoded = Decode(MakeGif(9, 5, -1, 3, 2, 12, 8, true));
+  const Decoded decoded = Decode(test::MakeGif(9, 5, -1, 3, 2, 12, 8, true));
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   ASSERT_EQ(decoded.picture.width, 12);
   ASSERT_EQ(decoded.picture.height, 8);

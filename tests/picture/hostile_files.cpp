@@ -3,11 +3,13 @@
 // its own bit writer.
 #include "tests/picture/hostile_files.h"
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <stdexcept>
@@ -251,6 +253,45 @@ std::size_t FindMarker(const Bytes& jpeg, std::uint8_t marker) {
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == marker) return i;
   return std::string::npos;
+}
+
+Bytes MakeGif(int width, int height, int transparent, int left, int top, int screenWidth,
+              int screenHeight, bool more) {
+  if (screenWidth == 0) screenWidth = left + width;
+  if (screenHeight == 0) screenHeight = top + height;
+  Bytes out;
+  auto write = [](GifFileType* gif, const GifByteType* data, int length) {
+    auto* o = static_cast<Bytes*>(gif->UserData);
+    o->insert(o->end(), data, data + length);
+    return length;
+  };
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, write, &error);
+  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
+  if (transparent >= 0) {
+    GraphicsControlBlock control{};
+    control.TransparentColor = transparent;
+    GifByteType block[4];
+    const size_t length = EGifGCBToExtension(&control, block);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
+  }
+  EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
+    EGifPutLine(gif, line.data(), width);
+  }
+  if (more) {
+    EGifPutImageDesc(gif, 0, 0, screenWidth, screenHeight, false, nullptr);
+    std::fill(line.begin(), line.end(), GifPixelType{3});
+    for (int y = 0; y < screenHeight; ++y) EGifPutLine(gif, line.data(), screenWidth);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
 }
 
 Bytes MakeWebp(int width, int height, const Bytes& rgba, bool lossless) {

@@ -38,6 +38,13 @@ Bytes ExifTiff(int orientation);
 // block); or with no DC data at all and 2,000 empty scans.
 Bytes ProgressiveBomb(bool soundDc);
 
+// A GIF through giflib's encoder: a frame of width x height colour indexes
+// (x + y) % 4 (red, green, blue, white) at left, top on a screen just large
+// enough, or of the size given; with more, a second frame of white all over
+// the screen. transparent: the index shown transparent, or -1.
+Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
+              int screenWidth = 0, int screenHeight = 0, bool more = false);
+
 // A WebP of RGBA pixels (rows top first) through libwebp's encoder:
 // lossless with every pixel kept exactly, or lossy at quality 90.
 Bytes MakeWebp(int width, int height, const Bytes& rgba, bool lossless);
