@@ -1,7 +1,7 @@
 // kestrum-cli's command line: the commands of the table, parsed by CLI11, and
 // the one that was chosen run. A usage error exits 64 before anything is read
 // or written. Every line kestrum-cli writes to standard error goes through its
-// reporter.
+// reporter, and every byte it reads or writes through the FileSystem it is given.
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -22,8 +22,6 @@
 #include "cli/platform_conventions.h"
 #include "cli/stderr_reporter.h"
 #include "io/file_system.h"
-#include "io/signals.h"
-#include "io/standard_streams.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
@@ -46,8 +44,8 @@ const char* const kExamples =
 
 // The width help is wrapped to: the terminal's; else COLUMNS, as the man
 // page's build sets it; else 80.
-std::size_t HelpWidth() {
-  if (const std::size_t columns = TerminalColumns()) return columns;
+std::size_t HelpWidth(FileSystem& files) {
+  if (const std::size_t columns = files.TerminalColumns()) return columns;
   const char* const columns = std::getenv("COLUMNS");
   const long asked = columns ? std::strtol(columns, nullptr, 10) : 0;
   return asked >= 40 && asked <= 1000 ? static_cast<std::size_t>(asked) : 80;
@@ -69,7 +67,8 @@ int ReportUsage(const std::string& text, CliReporter& reporter) {
 }
 
 // CLI11's help and version go to standard output; its errors are usage errors.
-int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& reporter) {
+int FinishParse(const CLI::App& app, const CLI::ParseError& e, FileSystem& files,
+                CliReporter& reporter) {
   if (e.get_exit_code() != 0) {
     std::string command;
     for (const CLI::App* sub : app.get_subcommands()) command = sub->get_name();
@@ -78,15 +77,8 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& repo
   std::ostringstream out;
   std::ostringstream err;
   app.exit(e, out, err);
-  if (!out.str().empty() && !PrintText(out.str(), reporter)) return kExitError;
+  if (!out.str().empty() && !PrintText(out.str(), files, reporter)) return kExitError;
   return kExitSuccess;
-}
-
-// Whatever reached standard output through the C library must have arrived.
-int CheckStdout(int status, CliReporter& reporter) {
-  const FileResult flushed = FlushStandardOutput();
-  if (flushed) return status;
-  return reporter.Error(flushed.Text());
 }
 
 // A command of the table as added to the command line.
@@ -141,17 +133,71 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
-int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
+// A command line that asks only for the help or the version, or gives too
+// few arguments, answered as CLI11 would answer it but without parsing:
+// CLI11 answers these by throwing, and the first exception a static
+// executable throws sorts its whole unwind table (13 M instructions, about
+// 2 ms). Any other command line, nullopt: CLI11 parses it.
+std::optional<int> AnswerWithoutParsing(const CLI::App& app, int argc, char** argv,
+                                        FileSystem& files, CliReporter& reporter) {
+  const std::string first = argv[1];
+  const auto printed = [&files, &reporter](const std::string& text) {
+    return PrintText(text, files, reporter) ? kExitSuccess : kExitError;
+  };
+  const auto isHelp = [](const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+  };
+  if (argc == 2 && isHelp(argv[1])) return printed(app.help());
+  const CLI::App* command = nullptr;
+  for (const CLI::App* one : app.get_subcommands({}))
+    if (one->get_name() == first) command = one;
+  if (!command) return std::nullopt;
+  if (argc == 3 && isHelp(argv[2])) return printed(command->help(app.get_name()));
+  // The words given to the command's positional arguments, when it is given
+  // no option (an option's own checks come first in CLI11).
+  std::size_t given = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      given += static_cast<std::size_t>(argc - i - 1);
+      break;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return std::nullopt;
+    ++given;
+  }
+  // CLI11 fills the positional arguments in order and names the first
+  // required one left empty; a list takes all the rest, and its command
+  // counts them itself.
+  for (const CLI::Option* option : command->get_options()) {
+    if (!option->get_positional()) {
+      if (option->get_required()) return std::nullopt;
+      continue;
+    }
+    if (given == 0) {
+      if (!option->get_required()) continue;
+      return ReportUsage(UsageErrorText(option->get_name() + " is required", first), reporter);
+    }
+    if (option->get_items_expected_max() != 1) return std::nullopt;
+    --given;
+  }
+  return std::nullopt;
+}
+
+int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter) {
   // "/?" where the platform means help by it, before "--" ends the options.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
     if (IsHelpSwitch(argv[i])) argv[i] = const_cast<char*>("--help");
+  const std::string version = std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
+                              KESTRUM_COPYRIGHT + "\n" + kLicenseLine;
+  // Neither needs the commands built.
+  if (argc == 1) return ReportUsage(UsageErrorText("A subcommand is required", ""), reporter);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return PrintText(version + "\n", files, reporter) ? kExitSuccess : kExitError;
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
   app.allow_windows_style_options(false);
-  UseKestrumHelp(app, HelpWidth());
-  app.set_version_flag("--version", std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
-                                        KESTRUM_COPYRIGHT + "\n" + kLicenseLine);
+  UseKestrumHelp(app, HelpWidth(files));
+  app.set_version_flag("--version", version);
   app.require_subcommand(1, 1);
   app.footer(std::string("Run 'kestrum-cli COMMAND --help' for a command's options.\n\n") +
              kExamples + ExitStatusList());
@@ -162,10 +208,12 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   if (!unknown.empty()) return ReportUsage(UnknownCommandText(app, unknown), reporter);
   const std::string optionError = OptionErrorIn(app, argc, argv);
   if (!optionError.empty()) return ReportUsage(optionError, reporter);
+  if (const std::optional<int> answered = AnswerWithoutParsing(app, argc, argv, files, reporter))
+    return *answered;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return FinishParse(app, e, reporter);
+    return FinishParse(app, e, files, reporter);
   }
   const AddedCommand* chosen = nullptr;
   for (const AddedCommand& one : commands)
@@ -175,27 +223,23 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   if (!usage.empty())
     return ReportUsage(UsageErrorText(usage, chosen->parser->get_name()), reporter);
 
-  if (RefuseBinaryToTerminal(chosen->command->BinaryOut(), reporter)) return kExitError;
-  CommandContext context{PlatformFileSystem(PathNames::kUtf8), reporter, app};
+  if (RefuseBinaryToTerminal(chosen->command->BinaryOut(), files, reporter)) return kExitError;
+  CommandContext context{files, reporter, app};
   return chosen->command->Run(context);
 }
 
 }  // namespace
 
-int Run(int argc, char** argv) {
-  ReserveStandardStreams();
-  GuardWritesAgainstSignals();
-  StderrReporter reporter(std::cerr);
-  int status = kExitError;
+int Run(int argc, char** argv, FileSystem& files) {
+  StderrReporter reporter(files);
   // No exception ends a command unreported.
   try {
-    status = ParseAndRun(argc, argv, reporter);
+    return ParseAndRun(argc, argv, files, reporter);
   } catch (const std::bad_alloc&) {
     return reporter.Error("Out of memory.");
   } catch (const std::exception& e) {
     return reporter.Error(e.what());
   }
-  return CheckStdout(status, reporter);
 }
 
 }  // namespace kestrum::cli

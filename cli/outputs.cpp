@@ -5,7 +5,6 @@
 #include "cli/input_length.h"
 #include "cli/table_file_format.h"
 #include "io/file_system.h"
-#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -59,8 +58,8 @@ int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& 
   return RunEachInto(*outDir_, files_, jobs_, files, reporter, one, extension_);
 }
 
-bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {
-  if (out != kStdoutArg || !StdoutIsTerminal()) return false;
+bool RefuseBinaryToTerminal(const std::string& out, FileSystem& files, CliReporter& reporter) {
+  if (out != kStdoutArg || !files.StandardOutputIsTerminal()) return false;
   reporter.Error(
       "standard output is a terminal; redirect it to a file or a pipe, or name an output file "
       "instead of -. Nothing was written.");

@@ -45,6 +45,6 @@ class Outputs {
 
 // True (and a refusal reported) when out is "-" and standard output is a
 // terminal: a binary file there is garbage and can upset the terminal.
-bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter);
+bool RefuseBinaryToTerminal(const std::string& out, FileSystem& files, CliReporter& reporter);
 
 }  // namespace kestrum::cli

@@ -87,8 +87,7 @@ void CompositeInPlace(Picture& picture, Rgb background) {
   picture.channels = 3;
 }
 
-Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
-                      const DecodeRequest& request) {
+Decoded DecodeStored(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
   const PictureDecoder* record = RecognisePicture(data, size);
   if (!record)
     return Refusal(PictureError::kUnknownFormat, "not a " + ReadPictureFormatNames() + " picture");
@@ -96,10 +95,20 @@ Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background
     return Refusal(
         PictureError::kUnknownFormat,
         std::string(record->name) + " pictures are not read; convert it to PNG or BMP first");
-  Decoded decoded;
   try {
-    decoded = record->decode(data, size, request);
-    if (decoded.error != PictureError::kNone) return decoded;
+    return record->decode(data, size, request);
+  } catch (const std::bad_alloc&) {
+    return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+  }
+}
+
+Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
+                      const DecodeRequest& request) {
+  DecodeRequest whole = request;
+  whole.rows = nullptr;
+  Decoded decoded = DecodeStored(data, size, whole);
+  if (decoded.error != PictureError::kNone) return decoded;
+  try {
     Picture& picture = decoded.picture;
     CompositeInPlace(picture, background);
     if (request.orient) {
