@@ -22,6 +22,11 @@ Bytes PngChunk(const char* type, const Bytes& data);
 // unfiltered (samples big-endian), with extra chunks before IDAT.
 Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& samples,
               const Bytes& extraChunks = {});
+// An 8-bit PNG of colour type 2 (RGB) or 6 (RGBA), interlaced or not, made
+// a row at a time so that only the file is ever held: sample gives each
+// pixel's channel c. The IDAT chunks end before IEND.
+Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
+                  std::uint8_t (*sample)(int x, int y, int c));
 // 1 x 1 grey, whose one IDAT chunk inflates to 2 GiB (about 2 MB of it).
 Bytes PngBomb();
 
@@ -41,9 +46,11 @@ Bytes ProgressiveBomb(bool soundDc);
 // A GIF through giflib's encoder: a frame of width x height colour indexes
 // (x + y) % 4 (red, green, blue, white) at left, top on a screen just large
 // enough, or of the size given; with more, a second frame of white all over
-// the screen. transparent: the index shown transparent, or -1.
+// the screen; its lines stored in the four passes of interlacing when
+// asked. transparent: the index shown transparent, or -1.
 Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
-              int screenWidth = 0, int screenHeight = 0, bool more = false);
+              int screenWidth = 0, int screenHeight = 0, bool more = false,
+              bool interlaced = false);
 
 // A WebP of RGBA pixels (rows top first) through libwebp's encoder:
 // lossless with every pixel kept exactly, or lossy at quality 90.
