@@ -7,6 +7,10 @@
 //   DIR/damaged/  a PNG, a JPEG, a GIF and a WebP (lossy and lossless) cut
 //                 at many lengths and with single bits flipped all over.
 //   picture_corpus DIR
+// With --limits, instead: DIR/hostile/ (bombs and false claims, each to be
+// refused quickly in little memory) and DIR/at-limit/ (8192 x 8192 pictures,
+// 256 MiB decoded, to be converted), for tests/cli/wine_limits_test.sh.
+//   picture_corpus --limits DIR
 #include <cstdio>
 #include <string>
 
@@ -125,12 +129,37 @@ int Main(const std::string& dir) {
   return failed == 0 ? 0 : 1;
 }
 
+int Limits(const std::string& dir) {
+  int failed = 0;
+  const std::string hostile = dir + "/hostile/", large = dir + "/at-limit/";
+  Bytes claims(54, 0);  // 8192 x 8192 pixels claimed, none there
+  claims[0] = 'B', claims[1] = 'M', claims[10] = 54, claims[14] = 40, claims[26] = 1;
+  claims[28] = 24;
+  claims[19] = claims[23] = 0x20;
+  failed += Write(hostile + "png-bomb.png", PngBomb());
+  failed += Write(hostile + "empty-scans.jpg", ProgressiveBomb(false));
+  failed += Write(hostile + "many-scans.jpg", ProgressiveBomb(true));
+  failed += Write(hostile + "claims.bmp", claims);
+  failed += Write(hostile + "claims.webp", WebpHeaderOnly(16384, 4096));
+  failed += Write(hostile + "too-large.webp", WebpHeaderOnly(16384, 16384));
+  const int side = 8192;
+  const Bytes rgb = MakeRgb(side, side, [](int x, int y, int c) {
+    return static_cast<std::uint8_t>(c == 0 ? x : c == 1 ? y : (x ^ y));
+  });
+  failed += Write(large + "large.png", MakePng(side, side, 8, 2, rgb));
+  failed += Write(large + "large.jpg", MakeJpeg(side, side, rgb, true));
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace kestrum::test
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--limits") return kestrum::test::Limits(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: picture_corpus DIR (with DIR/sound and DIR/damaged made)\n");
+    std::fprintf(stderr,
+                 "usage: picture_corpus DIR (with DIR/sound and DIR/damaged made)\n"
+                 "       picture_corpus --limits DIR (with DIR/hostile and DIR/at-limit made)\n");
     return 2;
   }
   return kestrum::test::Main(argv[1]);
