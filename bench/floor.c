@@ -51,8 +51,8 @@ static int WriteDurable(const char* path, const unsigned char* bytes, size_t siz
     return 1;
   int out = mkstemp(temporary);
   if (out < 0) return 1;
-  if (fchmod(out, 0644) != 0 || write(out, bytes, size) != (ssize_t)size || fsync(out) != 0 || close(out) != 0 ||
-      rename(temporary, path) != 0) {
+  if (fchmod(out, 0644) != 0 || write(out, bytes, size) != (ssize_t)size || fsync(out) != 0 ||
+      close(out) != 0 || rename(temporary, path) != 0) {
     unlink(temporary);
     return 1;
   }

@@ -4,7 +4,10 @@
  * faults (from wait4's rusage), and the ratio of its median to the first
  * command's. Standard output and standard error go to /dev/null.
  *   bench_interleave ROUNDS WARMUP NAME=COMMAND... (a command's words are
- *   split at spaces) */
+ *   split at spaces; a word A|B is A in even rounds and B in odd ones, so
+ *   that a command can write other bytes into the same OUT each round);
+ *   NAME@FILE=COMMAND removes FILE before each run of the command, so that
+ *   each run writes a new OUT */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +25,7 @@ enum { kMaxCommands = 16, kMaxWords = 32 };
 
 struct Command {
   const char* name;
+  const char* removed;  // before each run, or null
   char* words[kMaxWords + 1];
   double* wall;
   double* cpu;
@@ -44,12 +48,25 @@ static int CompareLongs(const void* a, const void* b) {
   return (x > y) - (x < y);
 }
 
-/* One run; 0 when it ran and exited 0. */
-static int RunOnce(struct Command* c, posix_spawn_file_actions_t* quiet, double* wall,
+/* One run in round; 0 when it ran and exited 0. */
+static int RunOnce(struct Command* c, int round, posix_spawn_file_actions_t* quiet, double* wall,
                    double* cpu, long* faults) {
+  char* words[kMaxWords + 1];
+  static char chosen[kMaxWords][4096];
+  for (int i = 0;; ++i) {
+    words[i] = c->words[i];
+    if (!words[i]) break;
+    const char* bar = strchr(words[i], '|');
+    if (!bar) continue;
+    const int even = (round & 1) == 0;
+    const int length = even ? (int)(bar - words[i]) : (int)strlen(bar + 1);
+    snprintf(chosen[i], sizeof chosen[i], "%.*s", length, even ? words[i] : bar + 1);
+    words[i] = chosen[i];
+  }
+  if (c->removed) unlink(c->removed);
   pid_t pid;
   const double start = Now();
-  if (posix_spawn(&pid, c->words[0], quiet, NULL, c->words, environ) != 0) return -1;
+  if (posix_spawn(&pid, words[0], quiet, NULL, words, environ) != 0) return -1;
   int status;
   struct rusage usage;
   if (wait4(pid, &status, 0, &usage) != pid) return -1;
@@ -79,6 +96,9 @@ int main(int argc, char** argv) {
     }
     *equals = '\0';
     commands[i].name = spec;
+    char* at = strchr(spec, '@');
+    commands[i].removed = at ? at + 1 : NULL;
+    if (at) *at = '\0';
     int words = 0;
     for (char* word = strtok(equals + 1, " "); word && words < kMaxWords; word = strtok(NULL, " "))
       commands[i].words[words++] = word;
@@ -96,7 +116,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
       double wall, cpu;
       long faults;
-      if (RunOnce(&commands[i], &quiet, &wall, &cpu, &faults) != 0) {
+      if (RunOnce(&commands[i], round, &quiet, &wall, &cpu, &faults) != 0) {
         fprintf(stderr, "bench_interleave: %s failed\n", commands[i].name);
         return 1;
       }
@@ -106,8 +126,8 @@ int main(int argc, char** argv) {
       commands[i].faults[round] = faults;
     }
   double first = 0;
-  printf("%-24s %10s %10s %10s %10s %7s %7s\n", "command", "median ms", "q1 ms", "q3 ms",
-         "cpu ms", "faults", "ratio");
+  printf("%-24s %10s %10s %10s %10s %7s %7s\n", "command", "median ms", "q1 ms", "q3 ms", "cpu ms",
+         "faults", "ratio");
   for (int i = 0; i < count; ++i) {
     struct Command* c = &commands[i];
     qsort(c->wall, (size_t)rounds, sizeof(double), CompareDoubles);

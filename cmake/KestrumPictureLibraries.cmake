@@ -6,9 +6,14 @@
 #   configure time; cached in build/win32-libs, redone only when a version
 #   changes). Their licences are in build/win32-libs/i686-w64-mingw32/licenses.
 # - Linux, static kestrum-cli (KESTRUM_STATIC_CLI): Debian's -dev archives.
-# - Linux otherwise: Debian's shared libraries, as the Debian package links them.
+# - Linux otherwise: Debian's shared libraries; with KESTRUM_PACKAGE_LINK (the
+#   Debian package's kestrum-cli) only their headers here, the libraries
+#   being loaded at their first call (cli/CMakeLists.txt, from
+#   kestrum_picture_libraries and the imported targets below).
 # zlib is also the one ZLIB::ZLIB of the Windows build.
 add_library(kestrum_picture_codecs INTERFACE)
+# The libraries themselves, as a program links them.
+add_library(kestrum_picture_libraries INTERFACE)
 # libwebp's mux, which only the tests use (to make animated WebPs).
 add_library(kestrum_webp_mux INTERFACE)
 
@@ -27,9 +32,10 @@ if(WIN32)
   foreach(lib png16 jpeg gif webpdemux webp z)
     list(APPEND archives ${prefix}/lib/lib${lib}.a)
   endforeach()
-  target_include_directories(kestrum_picture_codecs SYSTEM INTERFACE ${prefix}/include)
-  target_link_libraries(kestrum_picture_codecs INTERFACE ${archives})
-  target_link_libraries(kestrum_webp_mux INTERFACE ${prefix}/lib/libwebpmux.a kestrum_picture_codecs)
+  target_include_directories(kestrum_picture_libraries SYSTEM INTERFACE ${prefix}/include)
+  target_link_libraries(kestrum_picture_libraries INTERFACE ${archives})
+  target_link_libraries(kestrum_webp_mux INTERFACE ${prefix}/lib/libwebpmux.a
+                                                   kestrum_picture_libraries)
   # Reconfigure when the script changes (its stamp decides what is redone).
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${PROJECT_SOURCE_DIR}/scripts/lib/win32-libs.sh)
@@ -45,19 +51,37 @@ elseif(KESTRUM_STATIC_CLI)
   find_library(KESTRUM_Z_ARCHIVE NAMES libz.a REQUIRED)
   find_package(Threads REQUIRED)
   target_link_libraries(
-    kestrum_picture_codecs
+    kestrum_picture_libraries
     INTERFACE ${KESTRUM_PNG_ARCHIVE} ${KESTRUM_JPEG_ARCHIVE} ${KESTRUM_GIF_ARCHIVE}
               ${KESTRUM_WEBPDEMUX_ARCHIVE} ${KESTRUM_WEBP_ARCHIVE} ${KESTRUM_Z_ARCHIVE}
               Threads::Threads m)
-  target_link_libraries(kestrum_webp_mux INTERFACE ${KESTRUM_WEBPMUX_ARCHIVE} kestrum_picture_codecs)
+  target_link_libraries(kestrum_webp_mux INTERFACE ${KESTRUM_WEBPMUX_ARCHIVE}
+                                                   kestrum_picture_libraries)
 else()
   find_package(PNG REQUIRED)
   find_package(JPEG REQUIRED)
   find_package(GIF REQUIRED)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(KESTRUM_WEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
-  pkg_check_modules(KESTRUM_WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
-  target_link_libraries(kestrum_picture_codecs INTERFACE PNG::PNG JPEG::JPEG GIF::GIF
-                                                         PkgConfig::KESTRUM_WEBP m)
-  target_link_libraries(kestrum_webp_mux INTERFACE PkgConfig::KESTRUM_WEBPMUX kestrum_picture_codecs)
+  # libwebp has no CMake module: its two shared libraries as imported
+  # targets, which the package's first-call loading reads too.
+  find_path(KESTRUM_WEBP_INCLUDE webp/demux.h REQUIRED)
+  foreach(lib webp webpdemux webpmux)
+    string(TOUPPER ${lib} upper)
+    find_library(KESTRUM_${upper}_LIBRARY NAMES ${lib} REQUIRED)
+    add_library(Kestrum::${lib} SHARED IMPORTED GLOBAL)
+    set_target_properties(Kestrum::${lib} PROPERTIES IMPORTED_LOCATION ${KESTRUM_${upper}_LIBRARY}
+                          INTERFACE_INCLUDE_DIRECTORIES ${KESTRUM_WEBP_INCLUDE})
+  endforeach()
+  target_link_libraries(kestrum_picture_libraries INTERFACE PNG::PNG JPEG::JPEG GIF::GIF
+                                                            Kestrum::webpdemux Kestrum::webp m)
+  target_link_libraries(kestrum_webp_mux INTERFACE Kestrum::webpmux kestrum_picture_libraries)
+endif()
+
+if(KESTRUM_PACKAGE_LINK)
+  foreach(library PNG::PNG JPEG::JPEG GIF::GIF Kestrum::webp)
+    target_include_directories(kestrum_picture_codecs SYSTEM INTERFACE
+                               $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(kestrum_picture_codecs INTERFACE m)
+else()
+  target_link_libraries(kestrum_picture_codecs INTERFACE kestrum_picture_libraries)
 endif()
