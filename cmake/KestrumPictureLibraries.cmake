@@ -81,7 +81,6 @@ if(KESTRUM_PACKAGE_LINK)
     target_include_directories(kestrum_picture_codecs SYSTEM INTERFACE
                                $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  target_link_libraries(kestrum_picture_codecs INTERFACE m)
 else()
   target_link_libraries(kestrum_picture_codecs INTERFACE kestrum_picture_libraries)
 endif()

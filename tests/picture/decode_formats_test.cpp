@@ -355,7 +355,8 @@ TEST(DecodeFormatsTest, RowByRowIntoTheFitGivesTheWholePictureFitted) {
       {"GIF frame inside its screen", test::MakeGif(90, 50, 2, 30, 20, 200, 100), 0},
       {"GIF frame beyond its screen", test::MakeGif(90, 50, -1, 30, 20, 100, 60), 0},
       {"interlaced GIF", test::MakeGif(90, 57, 1, 5, 3, 100, 70, false, true), 0},
-      {"RLE8 bitmap", MakeRunBitmap(93, 61), 0},
+      // Coded bottom first: fitted upside down, then turned.
+      {"RLE8 bitmap", MakeRunBitmap(93, 61), 1},
       {"WebP", test::MakeWebp(700, 500, Rgba(700, 500), true), 0},
       {"animated WebP", test::MakeAnimatedWebp(200, 150, 14, 8, 90, 60, Rgba(90, 60)), 0},
   };
