@@ -22,8 +22,8 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
   if (input->longer) return TableInput::kNotATable;
   formats::DecodeError why;
   formats::TableFormat format{};
-  switch (formats::DecodeTableFile(input->bytes, {kTableImageSize, kPlanarImageSize}, decoded, &why,
-                                   &format)) {
+  switch (formats::DecodeTableFile(std::move(input->bytes), {kTableImageSize, kPlanarImageSize},
+                                   decoded, &why, &format)) {
     case formats::DecodeOutcome::kDecoded:
       return TableInput::kRead;
     case formats::DecodeOutcome::kNotATable:

@@ -17,7 +17,8 @@ enum class TableInput {
 };
 
 // Reads path ("-": standard input) and decodes it. *input keeps the name and
-// the length for the caller's own refusal of kNotATable.
+// the length for the caller's own refusal of kNotATable; a binary table
+// file's bytes move from input->bytes into *decoded.
 TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* input,
                          formats::Decoded* decoded, std::string* error);
 

@@ -2,6 +2,7 @@
 #include "formats/detect.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrum::formats {
 
@@ -14,17 +15,35 @@ bool IsPlainText(const Bytes& bytes) {
   });
 }
 
+bool IsBinary(const Bytes& bytes, const std::vector<std::size_t>& tableSizes) {
+  return std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end();
+}
+
+// *decoded, its bytes in place, as a binary table file.
+DecodeOutcome Binary(Decoded* decoded, TableFormat* format) {
+  *format = TableFormat::kBinary;
+  decoded->format = TableFormat::kBinary;
+  decoded->address = 0;
+  decoded->name.clear();
+  return DecodeOutcome::kDecoded;
+}
+
 }  // namespace
+
+DecodeOutcome DecodeTableFile(Bytes&& bytes, const std::vector<std::size_t>& tableSizes,
+                              Decoded* decoded, DecodeError* error, TableFormat* format) {
+  if (!IsBinary(bytes, tableSizes))
+    return DecodeTableFile(bytes, tableSizes, decoded, error, format);
+  decoded->bytes = std::move(bytes);
+  bytes.clear();
+  return Binary(decoded, format);
+}
 
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>& tableSizes,
                               Decoded* decoded, DecodeError* error, TableFormat* format) {
-  if (std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end()) {
-    *format = TableFormat::kBinary;
-    decoded->format = TableFormat::kBinary;
+  if (IsBinary(bytes, tableSizes)) {
     decoded->bytes = bytes;
-    decoded->address = 0;
-    decoded->name.clear();
-    return DecodeOutcome::kDecoded;
+    return Binary(decoded, format);
   }
   if (!IsPlainText(bytes)) return DecodeOutcome::kNotATable;
   const std::string text(bytes.begin(), bytes.end());

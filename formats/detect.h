@@ -23,5 +23,9 @@ enum class DecodeOutcome {
 // format was tried also when it was malformed.
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>& tableSizes,
                               Decoded* decoded, DecodeError* error, TableFormat* format);
+// The same for bytes the caller gives up: those of a binary table file become
+// the table's without a copy; any other bytes are left as they were.
+DecodeOutcome DecodeTableFile(Bytes&& bytes, const std::vector<std::size_t>& tableSizes,
+                              Decoded* decoded, DecodeError* error, TableFormat* format);
 
 }  // namespace kestrum::formats
