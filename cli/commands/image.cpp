@@ -11,6 +11,7 @@
 #include "cli/input_length.h"
 #include "cli/same_file.h"
 #include "io/file_system.h"
+#include "picture/decoders.h"
 #include "picture/fit.h"
 #include "picture/planes.h"
 
@@ -62,8 +63,10 @@ class ImageCommand : public BmpTableCommand {
 };
 
 void ImageCommand::Define(CLI::App& command) {
-  outputs_.DefineInputs(command, "PICTURE", "the picture to convert",
-                        "the BMP Table file to write");
+  outputs_.DefineInputs(
+      command, "PICTURE",
+      "the picture to convert (" + ReadPictureFormatNames() + ", told by its content)",
+      "the BMP Table file to write");
   command
       .add_option_function<std::string>(
           "--fit",
