@@ -72,8 +72,7 @@ void ImageCommand::Define(CLI::App& command) {
           "--fit",
           [this](const std::string& text) {
             if (!ParsePictureFit(text, &fit_))
-              throw CLI::ValidationError("--fit",
-                                         "'" + text + "' is not stretch, contain or cover");
+              RefuseValue("--fit", "'" + text + "' is not stretch, contain or cover");
           },
           "how a picture of another size than 320 x 256 is brought to it: stretch "
           "(scaled, aspect ratio given up), contain (scaled to fit inside, centred, the "
@@ -85,7 +84,7 @@ void ImageCommand::Define(CLI::App& command) {
           "--background",
           [this](const std::string& text) {
             if (!ParseBackground(text, &background_))
-              throw CLI::ValidationError("--background", "'" + text + "' is not a colour RRGGBB");
+              RefuseValue("--background", "'" + text + "' is not a colour RRGGBB");
           },
           "the colour behind transparent parts and around a contained picture, in "
           "hexadecimal (default 000000, black)")
