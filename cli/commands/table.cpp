@@ -125,6 +125,7 @@ class TableCommand : public Command {
   std::string UsageError() const override {
     return format_.UsageError(outputs_.out(), kTableImageSize);
   }
+  std::string RefusedValue() const override { return format_.RefusedValue(); }
   std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
     return RunTable(options_, outputs_.out(), format_, context);
