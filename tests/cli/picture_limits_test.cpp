@@ -140,6 +140,8 @@ TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) 
       {"cut-interlaced.png",
        Bytes(interlaced.begin(), interlaced.begin() + interlaced.size() * 9 / 10)},
       {"adler-interlaced.png", WrongAdler(interlaced)},
+      // The last of the seven passes' 15,360 rows with a filter type there is not.
+      {"filter-interlaced.png", test::StreamedPng(8192, 8192, 6, true, Nothing, 15359)},
       // Runs of the second colour over a few rows, then the data end.
       {"cut-runs.bmp", RunBitmap(8192, Bytes(600, 1))},
       {"cut-progressive.jpg",
