@@ -116,9 +116,10 @@ Bytes TableFileFormat::Encode(const std::uint8_t* data, std::size_t size, const 
       return Bytes(data, data + size);
     case TableFormat::kCArray: {
       const auto crc = static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
-      text = formats::WriteCArray(
-          data, size,
-          {name_.value_or(DefaultArrayName(out)), "Kestrum " KESTRUM_VERSION, kind, crc});
+      text =
+          formats::WriteCArray(data, size,
+                               {name_.value_or(DefaultArrayName(out)), "Kestrum " KESTRUM_VERSION,
+                                kind, crc, formats::kDefaultCAlignment, ""});
       break;
     }
     case TableFormat::kIntelHex:

@@ -101,7 +101,8 @@ TEST_F(FormatsCliTest, EveryWritingCommandWritesEveryFormat) {
     const std::string name = "out_" + command.args[0];
     const std::string c =
         formats::WriteCArray(w.bin.data(), w.bin.size(),
-                             {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin)});
+                             {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin),
+                              formats::kDefaultCAlignment, ""});
     EXPECT_EQ(Text(w.files[1]), c);
     EXPECT_EQ(Text(w.files[2]), formats::WriteIntelHex(w.bin.data(), w.bin.size(), 0x1FFF0));
     EXPECT_EQ(Text(w.files[3]),
@@ -135,7 +136,8 @@ TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
   const Bytes bin = Read("a.bin");
   EXPECT_EQ(Text(Read("od/a.h")),
             formats::WriteCArray(bin.data(), bin.size(),
-                                 {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin)}));
+                                 {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin),
+                                  formats::kDefaultCAlignment, ""}));
   EXPECT_NE(Text(Read("od/b-2.h")).find("const uint8_t b_2[245760] = {"), std::string::npos);
   EXPECT_EQ(Text(Read("od/a.srec")), formats::WriteSrec(bin.data(), bin.size(), 0, "BMP Table"));
   EXPECT_FALSE(test::FileExists(File("od/a.tbl")));

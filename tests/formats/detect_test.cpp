@@ -26,7 +26,8 @@ TEST(DetectTest, ReadsEachFormatByItsContent) {
   const Case cases[] = {
       {TableFormat::kBinary, table},
       {TableFormat::kCArray,
-       AsBytes(WriteCArray(table.data(), table.size(), {"t", "Kestrum", "Table 0", 0}))},
+       AsBytes(WriteCArray(table.data(), table.size(),
+                           {"t", "Kestrum", "Table 0", 0, formats::kDefaultCAlignment, ""}))},
       {TableFormat::kIntelHex, AsBytes(WriteIntelHex(table.data(), table.size(), 0x10000))},
       {TableFormat::kSrec, AsBytes(WriteSrec(table.data(), table.size(), 0x10000, "Table 0"))},
   };
