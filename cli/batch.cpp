@@ -78,6 +78,11 @@ class StagingFileSystem : public FileSystem {
   FileResult WriteStandardOutput(const std::uint8_t* data, std::size_t size) override {
     return files_.WriteStandardOutput(data, size);
   }
+  FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) override {
+    return files_.WriteStandardError(data, size);
+  }
+  bool StandardOutputIsTerminal() override { return files_.StandardOutputIsTerminal(); }
+  std::size_t TerminalColumns() override { return files_.TerminalColumns(); }
   std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override {
     return files_.Identity(path, standardOutput);
   }

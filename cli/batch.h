@@ -1,4 +1,4 @@
-// Several inputs in one call: each into DIR/NAME.tbl, one failure reported
+// Several inputs in one call: each into DIR/NAME.EXT, one failure reported
 // and the rest converted, the exit status the worst of them. The inputs are
 // converted on several threads at once; their messages come out in input
 // order, exactly as a run of one input at a time gives them.
@@ -16,7 +16,7 @@ namespace kestrum::cli {
 // An error outranks a warning, which outranks success.
 int WorseExit(int a, int b);
 
-// DIR/NAME.tbl (or another extension) for an input named FOLDER/NAME.EXT.
+// DIR/NAME plus extension (".tbl" unless given) for an input named FOLDER/NAME.EXT.
 std::string OutputInDir(const std::string& dir, const std::string& input,
                         const std::string& extension = ".tbl");
 

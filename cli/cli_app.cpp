@@ -1,7 +1,7 @@
 // kestrum-cli's command line: the commands of the table, parsed by CLI11, and
 // the one that was chosen run. A usage error exits 64 before anything is read
 // or written. Every line kestrum-cli writes to standard error goes through its
-// reporter.
+// reporter, and every byte it reads or writes through the FileSystem it is given.
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -22,8 +21,6 @@
 #include "cli/platform_conventions.h"
 #include "cli/stderr_reporter.h"
 #include "io/file_system.h"
-#include "io/signals.h"
-#include "io/standard_streams.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
@@ -46,8 +43,8 @@ const char* const kExamples =
 
 // The width help is wrapped to: the terminal's; else COLUMNS, as the man
 // page's build sets it; else 80.
-std::size_t HelpWidth() {
-  if (const std::size_t columns = TerminalColumns()) return columns;
+std::size_t HelpWidth(FileSystem& files) {
+  if (const std::size_t columns = files.TerminalColumns()) return columns;
   const char* const columns = std::getenv("COLUMNS");
   const long asked = columns ? std::strtol(columns, nullptr, 10) : 0;
   return asked >= 40 && asked <= 1000 ? static_cast<std::size_t>(asked) : 80;
@@ -69,7 +66,8 @@ int ReportUsage(const std::string& text, CliReporter& reporter) {
 }
 
 // CLI11's help and version go to standard output; its errors are usage errors.
-int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& reporter) {
+int FinishParse(const CLI::App& app, const CLI::ParseError& e, FileSystem& files,
+                CliReporter& reporter) {
   if (e.get_exit_code() != 0) {
     std::string command;
     for (const CLI::App* sub : app.get_subcommands()) command = sub->get_name();
@@ -78,15 +76,8 @@ int FinishParse(const CLI::App& app, const CLI::ParseError& e, CliReporter& repo
   std::ostringstream out;
   std::ostringstream err;
   app.exit(e, out, err);
-  if (!out.str().empty() && !PrintText(out.str(), reporter)) return kExitError;
+  if (!out.str().empty() && !PrintText(out.str(), files, reporter)) return kExitError;
   return kExitSuccess;
-}
-
-// Whatever reached standard output through the C library must have arrived.
-int CheckStdout(int status, CliReporter& reporter) {
-  const FileResult flushed = FlushStandardOutput();
-  if (flushed) return status;
-  return reporter.Error(flushed.Text());
 }
 
 // A command of the table as added to the command line.
@@ -141,7 +132,7 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
-int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
+int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter) {
   // "/?" where the platform means help by it, before "--" ends the options.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
     if (IsHelpSwitch(argv[i])) argv[i] = const_cast<char*>("--help");
@@ -149,7 +140,7 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
   app.allow_windows_style_options(false);
-  UseKestrumHelp(app, HelpWidth());
+  UseKestrumHelp(app, HelpWidth(files));
   app.set_version_flag("--version", std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
                                         KESTRUM_COPYRIGHT + "\n" + kLicenseLine);
   app.require_subcommand(1, 1);
@@ -165,7 +156,7 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return FinishParse(app, e, reporter);
+    return FinishParse(app, e, files, reporter);
   }
   const AddedCommand* chosen = nullptr;
   for (const AddedCommand& one : commands)
@@ -175,27 +166,23 @@ int ParseAndRun(int argc, char** argv, CliReporter& reporter) {
   if (!usage.empty())
     return ReportUsage(UsageErrorText(usage, chosen->parser->get_name()), reporter);
 
-  if (RefuseBinaryToTerminal(chosen->command->BinaryOut(), reporter)) return kExitError;
-  CommandContext context{PlatformFileSystem(PathNames::kUtf8), reporter, app};
+  if (RefuseBinaryToTerminal(chosen->command->BinaryOut(), files, reporter)) return kExitError;
+  CommandContext context{files, reporter, app};
   return chosen->command->Run(context);
 }
 
 }  // namespace
 
-int Run(int argc, char** argv) {
-  ReserveStandardStreams();
-  GuardWritesAgainstSignals();
-  StderrReporter reporter(std::cerr);
-  int status = kExitError;
+int Run(int argc, char** argv, FileSystem& files) {
+  StderrReporter reporter(files);
   // No exception ends a command unreported.
   try {
-    status = ParseAndRun(argc, argv, reporter);
+    return ParseAndRun(argc, argv, files, reporter);
   } catch (const std::bad_alloc&) {
     return reporter.Error("Out of memory.");
   } catch (const std::exception& e) {
     return reporter.Error(e.what());
   }
-  return CheckStdout(status, reporter);
 }
 
 }  // namespace kestrum::cli

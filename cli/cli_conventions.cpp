@@ -1,7 +1,6 @@
 // The command-line conventions shared by every command; see the header.
 #include "cli/cli_conventions.h"
 
-#include "io/file_system.h"
 #include "io/standard_streams.h"
 
 namespace kestrum::cli {
@@ -70,11 +69,10 @@ void AddFileOption(CLI::App& command, const char* name, std::optional<std::strin
       ->type_name("FILE");
 }
 
-bool PrintText(const std::string& text, CliReporter& reporter) {
+bool PrintText(const std::string& text, FileSystem& files, CliReporter& reporter) {
   const std::string lines = WithNativeLineEnds(text);
   const FileResult written =
-      PlatformFileSystem(PathNames::kUtf8)
-          .WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
+      files.WriteStandardOutput(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
   if (written) return true;
   reporter.Error(written.Text());
   return false;

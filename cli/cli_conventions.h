@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/stderr_reporter.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -35,6 +36,6 @@ void AddFileOption(CLI::App& command, const char* name, std::optional<std::strin
 
 // Writes text (help, a description) to standard output with the platform's
 // line ends; false with a report when it fails.
-bool PrintText(const std::string& text, CliReporter& reporter);
+bool PrintText(const std::string& text, FileSystem& files, CliReporter& reporter);
 
 }  // namespace kestrum::cli

@@ -16,8 +16,7 @@ const std::vector<CommandRecord>& CommandTable() {
       {"bmp", "Convert a 24-bit uncompressed 320 x 256 bitmap into a 245760-byte BMP Table file.",
        MakeBmpCommand},
       {"image",
-       "Convert a PNG, JPEG, GIF (first frame), TGA or BMP picture into a 245760-byte BMP Table "
-       "file.",
+       "Convert a PNG, JPEG, GIF (first frame) or BMP picture into a 245760-byte BMP Table file.",
        MakeImageCommand},
       {"preview", "Turn a BMP Table file back into a 320 x 256 picture (BMP or PNG) to look at.",
        MakePreviewCommand},

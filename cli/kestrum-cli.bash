@@ -20,7 +20,7 @@ _kestrum_cli() {
   fi
   case $prev in
     --fit) COMPREPLY=($(IFS=' '; compgen -W "$fits" -- "$cur")); return ;;
-    --format) COMPREPLY=($(compgen -W "bin c ihex srec" -- "$cur")); return ;;
+    --format) COMPREPLY=($(IFS=' '; compgen -W "bin c ihex srec" -- "$cur")); return ;;
     --background | -j | --jobs | --address | --name) return ;;
     --out-dir) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
   esac

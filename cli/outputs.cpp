@@ -3,8 +3,8 @@
 
 #include "cli/batch.h"
 #include "cli/input_length.h"
+#include "cli/table_file_format.h"
 #include "io/file_system.h"
-#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -26,8 +26,9 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
   command
       .add_option_function<std::string>(
           "--out-dir", [this](const std::string& dir) { outDir_ = dir; },
-          "write each input's result to DIR/NAME.tbl, NAME being the input's file name "
-          "without its extension; a failed input is reported and the rest go on")
+          "write each input's result to DIR/NAME.EXT, NAME being the input's file name "
+          "without its extension and EXT the format's: " +
+              TableFileFormat::BatchNaming() + "; a failed input is reported and the rest go on")
       ->type_name("DIR");
   command
       .add_option("-j,--jobs", jobs_,
@@ -57,8 +58,8 @@ int Outputs::RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& 
   return RunEachInto(*outDir_, files_, jobs_, files, reporter, one, extension_);
 }
 
-bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter) {
-  if (out != kStdoutArg || !StdoutIsTerminal()) return false;
+bool RefuseBinaryToTerminal(const std::string& out, FileSystem& files, CliReporter& reporter) {
+  if (out != kStdoutArg || !files.StandardOutputIsTerminal()) return false;
   reporter.Error(
       "standard output is a terminal; redirect it to a file or a pipe, or name an output file "
       "instead of -. Nothing was written.");

@@ -1,6 +1,6 @@
 // Where a writing command's bytes go, and the options every writing command
 // shares: OUT alone, or INPUT OUT, or with --out-dir DIR one or more INPUTs,
-// each into DIR/NAME.tbl.
+// each into DIR/NAME.EXT, EXT the format's (DIR/NAME.tbl for raw bytes).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -10,6 +10,7 @@
 
 #include "cli/batch.h"
 #include "cli/stderr_reporter.h"
+#include "formats/table_format.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -29,7 +30,8 @@ class Outputs {
   // Runs one(input, output, reporter) for the input and OUT, or for every
   // input into --out-dir, on --jobs threads; returns the worst exit status.
   int RunEach(FileSystem& files, CliReporter& reporter, const BatchStep& one) const;
-  // The extension of the files written into --out-dir; ".tbl" unless set.
+  // The extension of the files written into --out-dir; the raw bytes' ".tbl"
+  // unless set.
   void SetExtension(const std::string& extension) { extension_ = extension; }
 
  private:
@@ -38,11 +40,11 @@ class Outputs {
   std::optional<std::string> outDir_;
   unsigned jobs_ = 0;   // with --out-dir, inputs converted at once; 0: one per core
   bool batch_ = false;  // DefineInputs was used
-  std::string extension_ = ".tbl";
+  std::string extension_ = formats::RecordOf(formats::TableFormat::kBinary).BatchExtension();
 };
 
 // True (and a refusal reported) when out is "-" and standard output is a
 // terminal: a binary file there is garbage and can upset the terminal.
-bool RefuseBinaryToTerminal(const std::string& out, CliReporter& reporter);
+bool RefuseBinaryToTerminal(const std::string& out, FileSystem& files, CliReporter& reporter);
 
 }  // namespace kestrum::cli

@@ -4,6 +4,7 @@
 #include "cli/stderr_reporter.h"
 
 #include "cli/printable.h"
+#include "io/standard_streams.h"
 
 namespace kestrum::cli {
 
@@ -11,7 +12,11 @@ void StderrReporter::Say(Severity severity, const std::string& text) {
   const char* const label = severity == Severity::kError     ? "error: "
                             : severity == Severity::kWarning ? "warning: "
                                                              : "";
-  err_ << kMessagePrefix << label << PrintableText(text) << '\n' << std::flush;
+  // One write a line, with the platform's line end. A line that standard
+  // error does not take has nowhere else to go.
+  const std::string line =
+      WithNativeLineEnds(kMessagePrefix + std::string(label) + PrintableText(text) + '\n');
+  (void)files_.WriteStandardError(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
 }
 
 }  // namespace kestrum::cli

@@ -4,11 +4,11 @@
 // reporter until their turn (batch.cpp).
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "cli/exit_status.h"
 #include "generation/reporter.h"
+#include "io/file_system.h"
 
 namespace kestrum::cli {
 
@@ -40,11 +40,11 @@ class CliReporter : public Reporter {
 
 class StderrReporter final : public CliReporter {
  public:
-  explicit StderrReporter(std::ostream& err) : err_(err) {}
+  explicit StderrReporter(FileSystem& files) : files_(files) {}
   void Say(Severity severity, const std::string& text) override;
 
  private:
-  std::ostream& err_;
+  FileSystem& files_;
 };
 
 }  // namespace kestrum::cli

@@ -1,13 +1,14 @@
-// The output formats of a writing command; see the header.
+// The output options of a writing command, made from the format records.
 #include "cli/table_file_format.h"
 
 #include <zlib.h>
 
 #include <cctype>
+#include <iterator>
+#include <vector>
 
+#include "cli/address_option.h"
 #include "formats/c_array.h"
-#include "formats/intel_hex.h"
-#include "formats/srec.h"
 #include "kestrum_version.h"
 
 namespace kestrum::cli {
@@ -31,25 +32,31 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot);
 }
 
-// --address's value: hexadecimal with 0x, else decimal, at most 0xFFFFFFFF.
-std::optional<std::uint64_t> ParseAddress(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::string digits = hex ? text.substr(2) : text;
-  if (digits.empty() || digits.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : digits) {
-    const auto u = static_cast<unsigned char>(c);
-    if (hex ? !std::isxdigit(u) : !std::isdigit(u)) return std::nullopt;
-    const int d = std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10;
-    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
-  }
-  if (value > 0xFFFFFFFFull) return std::nullopt;
-  return value;
-}
-
 // The C identifier a table written to out is named by without --name.
 std::string DefaultArrayName(const std::string& out) {
   return formats::CIdentifierFrom(out == kStdoutArg ? "" : StemOf(out));
+}
+
+// --format's help: each format's value and what it is.
+std::string FormatHelp() {
+  std::vector<std::string> each;
+  for (const formats::FormatRecord& r : formats::TableFormats())
+    each.push_back(std::string(r.arg) + " (" + r.summary +
+                   (r.format == TableFormat::kBinary ? ", the default)" : ")"));
+  return "how OUT stores the table: " + formats::JoinWords(each, "or") +
+         "; the text formats end their lines with LF alone; an OUT extension of another format "
+         "is refused";
+}
+
+std::string FormatChoices(const std::string& between) {
+  std::string text;
+  for (const formats::FormatRecord& r : formats::TableFormats())
+    text += (text.empty() ? "" : between) + r.arg;
+  return text;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  return static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }
 
 }  // namespace
@@ -62,29 +69,70 @@ void TableFileFormat::Define(CLI::App& command) {
             const std::optional<TableFormat> format = formats::FormatFromArg(value);
             if (!format)
               throw CLI::ValidationError("--format",
-                                         "'" + value + "' is none of bin, c, ihex, srec");
+                                         "'" + value + "' is none of " + FormatChoices(", "));
             format_ = *format;
             formatGiven_ = true;
           },
-          "how OUT stores the table: bin (its bytes, the default), c (a C header), ihex (Intel "
-          "HEX) or srec (S-records), the last three text with LF line ends; an OUT extension of "
-          "another format is refused")
-      ->type_name("bin|c|ihex|srec");
+          FormatHelp())
+      ->type_name(FormatChoices("|"));
   command
       .add_option_function<std::string>(
           "--address",
           [this](const std::string& value) {
             addressText_ = value;
-            address_ = ParseAddress(value).value_or(~0ull);
+            std::uint32_t address = 0;
+            addressError_ = WhyNotAddress("--address", value, &address);
+            address_ = address;
           },
-          "the load address of the table's first byte in ihex and srec, hexadecimal with 0x or "
-          "decimal (default 0)")
+          "the load address of the table's first byte in " +
+              formats::FormatsTaking(formats::kOptionAddress) +
+              ", 0x and hexadecimal digits or decimal without a leading zero (default 0)")
       ->type_name("ADDR");
   command
       .add_option_function<std::string>(
           "--name", [this](const std::string& value) { name_ = value; },
-          "the C array's name in c (default: OUT's file name made an identifier)")
+          "the C array's name in " + formats::FormatsTaking(formats::kOptionName) +
+              " (default: OUT's file name made an identifier that no keyword or C library name "
+              "claims)")
       ->type_name("NAME");
+  command
+      .add_option_function<std::string>(
+          "--align",
+          [this](const std::string& value) {
+            std::uint32_t alignment = 0;
+            const std::string why = formats::WhyNotCAlignment(value, &alignment);
+            alignError_ = why.empty() ? "" : "--align '" + value + "' " + why;
+            align_ = alignment;
+          },
+          "the array's alignment in bytes in " + formats::FormatsTaking(formats::kOptionAlign) +
+              ", a power of two (default " + std::to_string(formats::kDefaultCAlignment) +
+              ", the widest sample)")
+      ->type_name("N");
+  command
+      .add_option_function<std::string>(
+          "--section", [this](const std::string& value) { section_ = value; },
+          "the linker section the array goes in, in " +
+              formats::FormatsTaking(formats::kOptionSection) +
+              " (a GCC and Clang attribute; default: the compiler's choice)")
+      ->type_name("NAME");
+}
+
+// "--address applies to --format ihex and srec only" when the format does
+// not take the option that was given.
+std::string TableFileFormat::OptionNotTaken() const {
+  const formats::FormatRecord& record = formats::RecordOf(format_);
+  const bool given[] = {address_.has_value(), name_.has_value(), align_.has_value(),
+                        section_.has_value()};
+  const formats::FormatOption options[] = {formats::kOptionAddress, formats::kOptionName,
+                                           formats::kOptionAlign, formats::kOptionSection};
+  for (std::size_t i = 0; i < std::size(options); ++i)
+    if (given[i] && !record.Takes(options[i])) {
+      std::string flag;
+      for (const formats::FormatOptionRecord& o : formats::FormatOptions())
+        if (o.option == options[i]) flag = o.flag;
+      return flag + " applies to --format " + formats::FormatsTaking(options[i]) + " only";
+    }
+  return "";
 }
 
 std::string TableFileFormat::UsageError(const std::string& out, std::size_t size) const {
@@ -92,70 +140,55 @@ std::string TableFileFormat::UsageError(const std::string& out, std::size_t size
   if (formatGiven_ && byName && *byName != format_)
     return "OUT's extension " + ExtensionOf(out) + " stands for " + formats::FormatName(*byName) +
            ", not for --format " + formats::FormatArg(format_) + "; name OUT to match";
-  const bool hex = format_ == TableFormat::kIntelHex || format_ == TableFormat::kSrec;
-  if (address_ && !hex) return "--address applies to --format ihex and srec only";
-  if (address_ && *address_ > 0xFFFFFFFFull)
-    return "--address '" + addressText_ +
-           "' is no address: give 0x and hexadecimal digits, or decimal, up to 0xFFFFFFFF";
+  if (std::string notTaken = OptionNotTaken(); !notTaken.empty()) return notTaken;
+  if (!addressError_.empty()) return addressError_;
   if (address_ && *address_ + size > (std::uint64_t{1} << 32))
     return "--address " + addressText_ + " puts the table's " + std::to_string(size) +
            " bytes past 0xFFFFFFFF";
-  if (name_ && format_ != TableFormat::kCArray) return "--name applies to --format c only";
-  if (name_ && !formats::IsCIdentifier(*name_))
-    return "--name '" + *name_ +
-           "' is no C identifier: a letter, then letters, digits and '_', and no keyword";
-  return "";
-}
-
-Bytes TableFileFormat::Encode(const std::uint8_t* data, std::size_t size, const std::string& kind,
-                              const std::string& out) const {
-  const auto address = static_cast<std::uint32_t>(address_.value_or(0));
-  std::string text;
-  switch (format_) {
-    case TableFormat::kBinary:
-      return Bytes(data, data + size);
-    case TableFormat::kCArray: {
-      const auto crc = static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
-      text =
-          formats::WriteCArray(data, size,
-                               {name_.value_or(DefaultArrayName(out)), "Kestrum " KESTRUM_VERSION,
-                                kind, crc, formats::kDefaultCAlignment, ""});
-      break;
-    }
-    case TableFormat::kIntelHex:
-      text = formats::WriteIntelHex(data, size, address);
-      break;
-    case TableFormat::kSrec:
-      text = formats::WriteSrec(data, size, address, kind);
-      break;
+  if (name_) {
+    if (const std::string why = formats::WhyNotCName(*name_); !why.empty())
+      return "--name '" + *name_ + "' " + why + "; give another name";
   }
-  return Bytes(text.begin(), text.end());
+  if (!alignError_.empty()) return alignError_;
+  if (section_) {
+    if (const std::string why = formats::WhyNotCSection(*section_); !why.empty())
+      return "--section '" + *section_ + "' " + why;
+  }
+  return "";
 }
 
 FileResult TableFileFormat::Write(FileSystem& files, const std::string& out,
                                   const std::uint8_t* data, std::size_t size,
                                   const std::string& kind) const {
-  if (format_ == TableFormat::kBinary) return files.WriteWholeFile(out, data, size);
-  const Bytes file = Encode(data, size, kind, out);
-  return files.WriteWholeFile(out, file.data(), file.size());
+  const formats::FormatRecord& record = formats::RecordOf(format_);
+  if (!record.IsText()) return files.WriteWholeFile(out, data, size);
+  formats::WriteRequest request;
+  request.data = data;
+  request.size = size;
+  request.address = static_cast<std::uint32_t>(address_.value_or(0));
+  if (record.Takes(formats::kOptionName)) request.name = name_.value_or(DefaultArrayName(out));
+  request.alignment = align_.value_or(formats::kDefaultCAlignment);
+  request.section = section_.value_or("");
+  request.kind = kind;
+  request.maker = "Kestrum " KESTRUM_VERSION;
+  request.crc32 = Crc32;
+  const std::string file = record.write(request);
+  return files.WriteWholeFile(out, reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
 }
 
 std::string TableFileFormat::BinaryOut(const std::string& out) const {
-  return format_ == TableFormat::kBinary ? out : "";
+  return formats::RecordOf(format_).IsText() ? "" : out;
 }
 
 const char* TableFileFormat::BatchExtension() const {
-  switch (format_) {
-    case TableFormat::kCArray:
-      return ".h";
-    case TableFormat::kIntelHex:
-      return ".hex";
-    case TableFormat::kSrec:
-      return ".srec";
-    case TableFormat::kBinary:
-      break;
-  }
-  return ".tbl";
+  return formats::RecordOf(format_).BatchExtension();
+}
+
+std::string TableFileFormat::BatchNaming() {
+  std::vector<std::string> each;
+  for (const formats::FormatRecord& r : formats::TableFormats())
+    each.push_back(std::string(r.BatchExtension()) + " for " + r.arg);
+  return formats::JoinWords(each, "and");
 }
 
 }  // namespace kestrum::cli

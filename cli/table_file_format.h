@@ -1,6 +1,7 @@
-// --format, --address and --name: how a writing command stores its table
-// file (raw bytes, a C header, Intel HEX or S-records), the options' checks,
-// and the bytes of the file it writes.
+// --format and the options only some formats take (--address, --name,
+// --align, --section): how a writing command stores its table file, the
+// options' checks, and the file it writes, all from the format records
+// (formats/table_format.h).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -21,26 +22,31 @@ class TableFileFormat {
   // or --name where the format has no use for it, a name that is no C
   // identifier, an address at which the table would pass 4 GiB.
   std::string UsageError(const std::string& out, std::size_t size) const;
-  // The extension of the files a batch writes into --out-dir: ".tbl" for
-  // raw bytes, else the format's own.
+  // The extension of the files a batch writes into --out-dir: the format
+  // record's first, ".tbl" for raw bytes, ".h" for a C header.
   const char* BatchExtension() const;
-  // Encodes the table and makes it the whole content of out, as WriteWholeFile.
+  // Each format's batch extension for the help: ".tbl for bin, .h for c, ...".
+  static std::string BatchNaming();
+  // Encodes the table and makes it the whole content of out, as WriteWholeFile;
+  // kind names the table ("Table 0", "BMP Table") where the format says it.
   FileResult Write(FileSystem& files, const std::string& out, const std::uint8_t* data,
                    std::size_t size, const std::string& kind) const;
-  // out when the file written there is binary (bin), else empty: the text
-  // formats may go to a terminal.
+  // out when the file written there is binary (raw bytes), else empty: the
+  // text formats may go to a terminal.
   std::string BinaryOut(const std::string& out) const;
 
  private:
-  // The file to write at out for the table's bytes; kind names the table
-  // ("Table 0", "BMP Table") in the C comment and the S0 record.
-  Bytes Encode(const std::uint8_t* data, std::size_t size, const std::string& kind,
-               const std::string& out) const;
+  // The usage error of an option given to a format that does not take it.
+  std::string OptionNotTaken() const;
   formats::TableFormat format_ = formats::TableFormat::kBinary;
   bool formatGiven_ = false;
   std::optional<std::uint64_t> address_;
   std::string addressText_;
+  std::string addressError_;  // --address's usage error, or empty
   std::optional<std::string> name_;
+  std::optional<std::uint32_t> align_;
+  std::string alignError_;  // --align's usage error, or empty
+  std::optional<std::string> section_;
 };
 
 }  // namespace kestrum::cli

@@ -1,4 +1,5 @@
-// Table files read back in whichever format they hold.
+// Table files read back in whichever format they hold; their descriptions
+// follow the format records.
 #include "cli/table_file_input.h"
 
 #include "base/byte_escape.h"
@@ -36,21 +37,23 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
 }
 
 std::string FormatDescription(const formats::Decoded& decoded) {
-  const std::string address = formats::HexAddress(decoded.address);
-  switch (decoded.format) {
-    case formats::TableFormat::kBinary:
+  const formats::FormatRecord& record = formats::RecordOf(decoded.format);
+  const std::string name = record.name;
+  const std::string at = " at " + formats::HexAddress(decoded.address);
+  switch (record.described) {
+    case formats::Described::kPlain:
       break;
-    case formats::TableFormat::kCArray:
-      return std::string("C array ") + decoded.name;
-    case formats::TableFormat::kIntelHex:
-      return std::string("Intel HEX at ") + address;
-    case formats::TableFormat::kSrec:
-      return std::string("S-records at ") + address + ", header \"" +
+    case formats::Described::kName:
+      return name + " " + decoded.name;
+    case formats::Described::kAddress:
+      return name + at;
+    case formats::Described::kAddressAndTitle:
+      return name + at + ", header \"" +
              EscapeBytes(reinterpret_cast<const std::uint8_t*>(decoded.name.data()),
                          decoded.name.size()) +
              "\"";
   }
-  return "binary";
+  return name;
 }
 
 std::string HoldsText(const std::string& name, const formats::Decoded& decoded) {

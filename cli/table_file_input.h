@@ -1,4 +1,4 @@
-// A table file read in any of the four formats, told by its content: for
+// A table file read in any of the formats, told by its content: for
 // --onto, info and compare.
 #pragma once
 
@@ -21,7 +21,8 @@ enum class TableInput {
 TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* input,
                          formats::Decoded* decoded, std::string* error);
 
-// "binary", "Intel HEX at 0x00010000", "C array tables", "S-records at 0x00000000".
+// The format's name and what its record says a description shows: "binary",
+// "Intel HEX at 0x00010000", "C array tables", "S-records at 0x00000000, header \"Table 0\"".
 std::string FormatDescription(const formats::Decoded& decoded);
 
 // "NAME holds N bytes (DESCRIPTION)": a table file read in a format, whose

@@ -186,10 +186,12 @@ std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArray
   const std::string declarator =
       upper + "_ALIGNED const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" + section;
   std::string out = Preamble(size, header, upper);
-  out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+  out += "#ifndef " + guard + "\n#define " + guard +
+         "\n\n#include <limits.h>\n#include <stdint.h>\n\n";
   out += "#define " + upper + "_SIZE " + SizeLiteral(size) + "\n";
-  // The name of earlier versions, where an enumeration constant (an int) holds the size.
-  if (size <= 0x7FFF) out += "enum { " + name + "_size = " + n + " };\n";
+  // The name of earlier versions: an enumeration constant is an int, which
+  // need not hold a BMP Table's size.
+  out += "#if INT_MAX >= " + n + "\nenum { " + name + "_size = " + n + " };\n#endif\n";
   out += "\n" + PlacementMacros(header, upper) + "\n";
   out += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
   out += upper + "_ALIGNED extern const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" +

@@ -356,6 +356,20 @@ bool IsStdintName(const std::string& name) {
   return false;
 }
 
+// <limits.h>'s macros (the header includes it) and the C library's others of
+// their form: upper case, ending in _MAX, _MIN, _WIDTH or _BIT (INT_MAX,
+// PATH_MAX, CHAR_BIT, ...).
+bool IsLimitName(const std::string& name) {
+  if (!std::none_of(name.begin(), name.end(),
+                    [](char c) { return std::islower(static_cast<unsigned char>(c)); }))
+    return false;
+  for (const std::string suffix : {"_MAX", "_MIN", "_WIDTH", "_BIT"})
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
+}
+
 bool IsWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -406,6 +420,7 @@ std::string WhyNotCName(const std::string& name) {
   if (name[0] == '_' || name.find("__") != std::string::npos)
     return "is reserved to the compiler and its library: it starts with '_' or holds '__'";
   if (IsStdintName(name)) return "is a name <stdint.h> declares or defines";
+  if (IsLimitName(name)) return "is of the form of <limits.h>'s macros";
   for (const ClaimedNames& group : Claimed())
     if (std::find_if(group.words.begin(), group.words.end(),
                      [&](const char* word) { return name == word; }) != group.words.end())

@@ -10,7 +10,8 @@ namespace kestrum::formats {
 // Why name cannot name the array, or empty when it can: not an identifier,
 // reserved to the implementation ('_' first, "__" inside), a C or C++ keyword
 // (C23 and GNU C's included), a name or macro of <stdint.h>, <stddef.h>,
-// <math.h>, <stdlib.h>, <string.h> or <stdio.h>, or main.
+// <math.h>, <stdlib.h>, <string.h> or <stdio.h>, one of the form of
+// <limits.h>'s (upper case, ending in _MAX, _MIN, _WIDTH or _BIT), or main.
 std::string WhyNotCName(const std::string& name);
 inline bool IsCIdentifier(const std::string& name) {
   return WhyNotCName(name).empty();

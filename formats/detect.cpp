@@ -2,11 +2,6 @@
 #include "formats/detect.h"
 
 #include <algorithm>
-#include <cctype>
-
-#include "formats/c_array.h"
-#include "formats/intel_hex.h"
-#include "formats/srec.h"
 
 namespace kestrum::formats {
 
@@ -35,20 +30,20 @@ DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>
   const std::string text(bytes.begin(), bytes.end());
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return DecodeOutcome::kNotATable;
-  bool read = false;
-  if (text[first] == ':') {
-    *format = TableFormat::kIntelHex;
-    read = ReadIntelHex(text, decoded, error);
-  } else if (text[first] == 'S' && first + 1 < text.size() &&
-             std::isdigit(static_cast<unsigned char>(text[first + 1]))) {
-    *format = TableFormat::kSrec;
-    read = ReadSrec(text, decoded, error);
-  } else if (text.find("uint8_t") != std::string::npos) {
-    *format = TableFormat::kCArray;
-    read = ReadCArray(text, decoded, error);
-  } else {
-    return DecodeOutcome::kNotATable;
+  // The strongest recognition wins; of equals, the first in the table.
+  const FormatRecord* chosen = nullptr;
+  Recognition best = Recognition::kNo;
+  for (const FormatRecord& r : TableFormats()) {
+    if (!r.recognise) continue;
+    const Recognition seen = r.recognise(text, first);
+    if (seen > best) {
+      best = seen;
+      chosen = &r;
+    }
   }
+  if (!chosen) return DecodeOutcome::kNotATable;
+  *format = chosen->format;
+  const bool read = chosen->read(text, decoded, error);
   return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
 }
 

@@ -1,5 +1,5 @@
-// Which of the four formats a file is in, told from its content alone, and
-// the table file's bytes read from it.
+// Which format a file is in, told from its content alone, and the table
+// file's bytes read from it.
 #pragma once
 
 #include "formats/table_format.h"
@@ -17,9 +17,10 @@ enum class DecodeOutcome {
 };
 
 // Bytes of a table file's length (given by tableSizes) are the binary format
-// whatever they hold; other content is Intel HEX when its first character is
-// ':', S-records when it is 'S', and a C header when it declares a uint8_t
-// array. *format says which format was tried also when it was malformed.
+// whatever they hold; other plain text is read by the format whose record
+// recognises it most strongly (Intel HEX opens with ':', S-records with 'S'
+// and a digit, a C header declares a uint8_t array). *format says which
+// format was tried also when it was malformed.
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>& tableSizes,
                               Decoded* decoded, DecodeError* error, TableFormat* format);
 

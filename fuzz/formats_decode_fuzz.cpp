@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/c_array.h"
 #include "formats/detect.h"
-#include "formats/intel_hex.h"
-#include "formats/srec.h"
+#include "formats/table_format.h"
 
 using namespace kestrum::formats;
 
@@ -20,18 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (DecodeTableFile(input, {4096, 245760}, &decoded, &error, &format) != DecodeOutcome::kDecoded)
     return 0;
   if (decoded.format == TableFormat::kBinary) return 0;
-  std::string again;
-  switch (decoded.format) {
-    case TableFormat::kCArray:
-      again = WriteCArray(decoded.bytes.data(), decoded.bytes.size(), {"t", "fuzz", "fuzz", 0});
-      break;
-    case TableFormat::kIntelHex:
-      again = WriteIntelHex(decoded.bytes.data(), decoded.bytes.size(), decoded.address);
-      break;
-    default:
-      again = WriteSrec(decoded.bytes.data(), decoded.bytes.size(), decoded.address, "fuzz");
-      break;
-  }
+  // Written again by its own record's writer.
+  WriteRequest request;
+  request.data = decoded.bytes.data();
+  request.size = decoded.bytes.size();
+  request.address = decoded.address;
+  request.name = "t";
+  request.kind = "fuzz";
+  request.maker = "fuzz";
+  const std::string again = RecordOf(decoded.format).write(request);
   Decoded back;
   if (DecodeTableFile(Bytes(again.begin(), again.end()), {}, &back, &error, &format) !=
           DecodeOutcome::kDecoded ||

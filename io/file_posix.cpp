@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/scoped_handle.h"
 #include "io/file_system.h"
+#include "io/standard_streams.h"
 #include "io/temporary_file.h"
 
 namespace kestrum {
@@ -149,10 +152,23 @@ std::string FollowLinks(const std::string& path) {
   return at;
 }
 
-mode_t CreationMode() {
+// The process's umask, read without changing it where the kernel shows it
+// (Linux 4.7 on); elsewhere by setting it and back, which must happen before
+// other threads create files.
+mode_t ProcessUmask() {
+  ScopedFd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (status) {
+    char text[4096];
+    const ssize_t n = ::read(status.get(), text, sizeof text - 1);
+    if (n > 0) {
+      text[n] = '\0';
+      if (const char* line = std::strstr(text, "\nUmask:"))
+        return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  return mask;
 }
 
 class PosixPendingReplacement : public PendingReplacement {
@@ -193,6 +209,11 @@ class PosixPendingReplacement : public PendingReplacement {
 
 class PosixFileSystem : public FileSystem {
  public:
+  // New files get 0666 less the umask the process had when its file system
+  // was first asked for, before any of its threads started; the umask is
+  // never changed afterwards, as threads share it.
+  PosixFileSystem() : creationMode_(0666 & ~ProcessUmask()) {}
+
   std::unique_ptr<OutputFile> OpenForWriting(const std::string& path,
                                              FileErrorCause* why) override {
     ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
@@ -281,7 +302,7 @@ class PosixFileSystem : public FileSystem {
       if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
         (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
     } else {
-      ::fchmod(fd.get(), CreationMode());
+      ::fchmod(fd.get(), creationMode_);
     }
     if (const int err = WriteAll(fd.get(), data, size)) return fail(CauseFromErrno(err));
     return std::make_unique<PosixPendingReplacement>(name, target, std::move(current),
@@ -294,6 +315,15 @@ class PosixFileSystem : public FileSystem {
     if (err == 0) return {};
     return {CauseFromStandardStreamErrno(err, true), kStdoutName};
   }
+
+  FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) override {
+    const int err = WriteAll(STDERR_FILENO, data, size);
+    if (err == 0) return {};
+    return {CauseFromStandardStreamErrno(err, true), kStderrName};
+  }
+
+  bool StandardOutputIsTerminal() override { return StdoutIsTerminal(); }
+  std::size_t TerminalColumns() override { return kestrum::TerminalColumns(); }
 
   std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override {
     struct stat st;
@@ -318,6 +348,9 @@ class PosixFileSystem : public FileSystem {
   FileErrorCause WhyUnreadable(const std::string& path, int openErrno) override {
     return CauseForOpen(path, openErrno);
   }
+
+ private:
+  const mode_t creationMode_;
 };
 
 }  // namespace

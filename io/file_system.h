@@ -6,6 +6,8 @@
 //   Replace         a whole new file in place of the old, atomically (the CLI)
 //   Prepare         the first half of Replace, for staged batches
 //   OpenForReading  bounded reads with seek-or-skip, also of standard input
+//   StandardInput, WriteStandardOutput, WriteStandardError
+//                   the standard streams, and the terminal standard output may be
 //   ReadInput       the start of an input, at most a limit of bytes
 //   Identity        which file a path names
 //   AbsolutePath    a path as messages show it
@@ -30,6 +32,7 @@ inline constexpr const char* kStdStreamArg = "-";
 inline constexpr const char* kStdoutArg = kStdStreamArg;
 inline constexpr const char* kStdinName = "standard input";
 inline constexpr const char* kStdoutName = "standard output";
+inline constexpr const char* kStderrName = "standard error";
 
 // An output file open for exclusive writing. Destruction closes it.
 class OutputFile {
@@ -116,6 +119,13 @@ class FileSystem {
 
   // Writes size bytes to standard output, unbuffered.
   virtual FileResult WriteStandardOutput(const std::uint8_t* data, std::size_t size) = 0;
+  // Writes size bytes to standard error, unbuffered.
+  virtual FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) = 0;
+  // Whether standard output is a terminal (on Windows: a console, the only
+  // character device that shows what it is given).
+  virtual bool StandardOutputIsTerminal() = 0;
+  // The width of the terminal that standard output is; 0 when it is none.
+  virtual std::size_t TerminalColumns() = 0;
 
   // The identity of the regular file that path names (links followed); "-" is
   // standard input, or standard output when standardOutput is set. Nothing

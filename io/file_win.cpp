@@ -12,6 +12,7 @@
 
 #include "base/scoped_handle.h"
 #include "io/file_system.h"
+#include "io/standard_streams.h"
 #include "io/temporary_file.h"
 #include "io/wide_names_win.h"
 
@@ -214,6 +215,20 @@ class Win32PendingReplacement : public PendingReplacement {
   ScopedWin32Handle file_;
 };
 
+// A write to a standard stream; a stream the process was started without
+// is closed for writing.
+FileResult WriteStandardHandle(DWORD which, const std::uint8_t* data, std::size_t size,
+                               const char* name) {
+  const HANDLE stream = ::GetStdHandle(which);
+  DWORD err = ERROR_INVALID_HANDLE;
+  if (stream != nullptr && stream != INVALID_HANDLE_VALUE) err = WriteAll(stream, data, size);
+  if (err == 0) return {};
+  FileErrorCause cause = CauseFromWin32Error(err);
+  if (err == ERROR_INVALID_HANDLE) cause = FileErrorCause::kClosedForWriting;
+  if (err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA) cause = FileErrorCause::kBrokenPipe;
+  return {cause, name};
+}
+
 class Win32FileSystem : public FileSystem {
  public:
   explicit Win32FileSystem(PathNames names) : names_(names) {}
@@ -292,15 +307,15 @@ class Win32FileSystem : public FileSystem {
   }
 
   FileResult WriteStandardOutput(const std::uint8_t* data, std::size_t size) override {
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD err = ERROR_INVALID_HANDLE;
-    if (out != nullptr && out != INVALID_HANDLE_VALUE) err = WriteAll(out, data, size);
-    if (err == 0) return {};
-    FileErrorCause cause = CauseFromWin32Error(err);
-    if (err == ERROR_INVALID_HANDLE) cause = FileErrorCause::kClosedForWriting;
-    if (err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA) cause = FileErrorCause::kBrokenPipe;
-    return {cause, kStdoutName};
+    return WriteStandardHandle(STD_OUTPUT_HANDLE, data, size, kStdoutName);
   }
+
+  FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) override {
+    return WriteStandardHandle(STD_ERROR_HANDLE, data, size, kStderrName);
+  }
+
+  bool StandardOutputIsTerminal() override { return StdoutIsTerminal(); }
+  std::size_t TerminalColumns() override { return kestrum::TerminalColumns(); }
 
   std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override {
     if (path == kStdStreamArg)

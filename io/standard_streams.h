@@ -3,14 +3,12 @@
 //   ReserveStandardStreams  closed standard streams stay closed
 //   StdoutIsTerminal        whether standard output is a console
 //   TerminalColumns         the width of that terminal
-//   FlushStandardOutput     what went through the C library has arrived
-//   WithNativeLineEnds      LF or CR LF for text on standard output
+//   WithNativeLineEnds      LF or CR LF for text on standard output and error
+// The platform's FileSystem answers its terminal questions with these.
 #pragma once
 
 #include <cstddef>
 #include <string>
-
-#include "io/file_errors.h"
 
 namespace kestrum {
 
@@ -22,10 +20,6 @@ bool StdoutIsTerminal();
 
 // The width of the terminal that standard output is; 0 when it is none.
 std::size_t TerminalColumns();
-
-// Flushes the C library's standard output (and std::cout): kNone, or why
-// what was written there did not arrive, naming standard output.
-FileResult FlushStandardOutput();
 
 // Text with the platform's line ends: LF, or CR LF on Windows.
 std::string WithNativeLineEnds(const std::string& text);

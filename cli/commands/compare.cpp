@@ -127,7 +127,7 @@ int CompareCommand::Run(CommandContext& context) {
                                : "A: " + PrintableText(inputA.name) + " (" + FormatDescription(a) +
                                      ")\nB: " + PrintableText(inputB.name) + " (" +
                                      FormatDescription(b) + ")\n" + comparison.report;
-  if (!PrintText(text, context.reporter)) return kCompareTrouble;
+  if (!PrintText(text, context.files, context.reporter)) return kCompareTrouble;
   return comparison.equal ? kCompareEqual : kCompareDiffer;
 }
 

@@ -28,13 +28,15 @@ int HelpCommand::Run(CommandContext& context) {
     // Not app.help(): with "help" parsed, that would show the help command's own.
     return PrintText(
                app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal),
-               context.reporter)
+               context.files, context.reporter)
                ? kExitSuccess
                : kExitError;
   }
   for (const CLI::App* command : app.get_subcommands({}))
     if (command->get_name() == topic_)
-      return PrintText(command->help(app.get_name()), context.reporter) ? kExitSuccess : kExitError;
+      return PrintText(command->help(app.get_name()), context.files, context.reporter)
+                 ? kExitSuccess
+                 : kExitError;
   context.reporter.Error(UnknownCommandText(app, topic_));
   return kExitUsage;
 }

@@ -53,7 +53,7 @@ int InfoCommand::Run(CommandContext& context) {
                                   "bytes.");
   // Which format was read, on the line after the name.
   text.insert(text.find('\n') + 1, "Format: " + FormatDescription(table) + "\n");
-  return PrintText(text, context.reporter) ? kExitSuccess : kExitError;
+  return PrintText(text, context.files, context.reporter) ? kExitSuccess : kExitError;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // kestrum-cli bmp at the edges of its input: one open of the bitmap, pixel
 // data read where the offset points also from inputs that cannot seek, "-"
-// for standard input, failed reads, and folders in place of files. Messages
+// for standard input, failed reads, folders in place of files, and the mode
+// of a batch's outputs under many threads. Messages
 // are matched by their substance, whatever prefix the command puts before them.
 #include <gtest/gtest.h>
 
@@ -131,6 +132,46 @@ TEST_F(BmpCommandTest, AFailedReadIsReportedAndNothingIsWritten) {
       << r.err;
   EXPECT_FALSE(Contains(r.err, "End of file")) << r.err;
   EXPECT_FALSE(test::FileExists(dir_.File("out.tbl")));
+}
+
+// Every new output of a batch gets 0666 less the umask the command started
+// with, however many threads make them at once. A thread that changed the
+// process's umask, even for a moment, would give the outputs made meanwhile
+// (and, were it left changed, every later one) another mode. Each batch runs
+// ten times, as such a race shows in some runs only.
+TEST_F(BmpCommandTest, ABatchAtSixtyFourJobsGivesEveryOutputTheUmasksMode) {
+  constexpr int kInputs = 400;
+  std::filesystem::create_directory(dir_.File("in"));
+  WriteFileBytes(dir_.File("in/0.bmp"), test::MakeBitmapFile());
+  for (int i = 1; i < kInputs; ++i)
+    std::filesystem::create_hard_link(dir_.File("in/0.bmp"),
+                                      dir_.File("in/" + std::to_string(i) + ".bmp"));
+  const struct {
+    const char* umask;
+    std::filesystem::perms mode;
+  } cases[] = {
+      {"022", static_cast<std::filesystem::perms>(0644)},
+      {"077", static_cast<std::filesystem::perms>(0600)},
+  };
+  for (const auto& c : cases) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(std::string("umask ") + c.umask + ", run " + std::to_string(run));
+      const std::string out = dir_.File("out");
+      std::filesystem::remove_all(out);
+      std::filesystem::create_directory(out);
+      const test::ProcessResult r =
+          Shell(dir_.path(), std::string("umask ") + c.umask +
+                                 " && exec \"$CLI\" bmp -j 64 --out-dir out in/*.bmp");
+      ASSERT_EQ(r.status, 0) << r.err;
+      int outputs = 0, wrong = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        ++outputs;
+        if ((entry.status().permissions() & std::filesystem::perms::mask) != c.mode) ++wrong;
+      }
+      ASSERT_EQ(outputs, kInputs);
+      ASSERT_EQ(wrong, 0) << wrong << " of " << kInputs << " outputs have another mode";
+    }
+  }
 }
 #endif
 

@@ -2,7 +2,7 @@
 # The bash and zsh completions against kestrum-cli itself: the commands its
 # help lists and each command's options, as the completions offer them; and
 # the bash completion run as bash runs it, on names with spaces, --fit values
-# (split at the "=" or whole) and folders for --out-dir.
+# (split at the "=" or whole), --format values and folders for --out-dir.
 #   completion_test.sh KESTRUM-CLI BASH-COMPLETION ZSH-COMPLETION
 set -u
 cli=$1 bash_completion=$2 zsh_completion=$3
@@ -28,7 +28,9 @@ complete_words() {
 }
 expect() {
   local what=$1 want=$2 got=$3
-  [ "$got" = "$want" ] || fail "$what: offered [$(echo $got)], wanted [$(echo $want)]"
+  # Shown one word to a comma, so that a word holding spaces stands out.
+  [ "$got" = "$want" ] ||
+    fail "$what: offered [$(paste -sd, - <<<"$got")], wanted [$(paste -sd, - <<<"$want")]"
 }
 
 expect "bash: the commands" "$(printf '%s\n' $commands --help --version | sort)" \
@@ -59,6 +61,15 @@ expect "bash: --fit=c whole" "$(printf '%s\n' --fit=contain --fit=cover)" \
   "$(complete_words kestrum-cli image --fit=c)"
 expect "bash: --fit c" "$(printf '%s\n' contain cover)" "$(complete_words kestrum-cli image --fit c)"
 expect "bash: --fit's values" "$fits" "$(complete_words kestrum-cli image --fit '')"
+
+# --format's values are those the help names, each a word of its own.
+formats=$("$cli" bmp --help | grep -oE -- '^  --format [a-z|]+' | sed 's/.* //' | tr '|' '\n' | sort)
+[ -n "$formats" ] || fail "bmp --help names no --format values"
+for command in table0 table1 bmp image; do
+  expect "bash: $command --format's values" "$formats" \
+    "$(complete_words kestrum-cli "$command" --format '')"
+done
+expect "bash: --format i" ihex "$(complete_words kestrum-cli bmp --format i)"
 
 # zsh: the completion function run with _arguments and _describe standing
 # in, printing the specs and the commands they were handed.

@@ -114,14 +114,32 @@ TEST_F(FormatsCliTest, EveryWritingCommandWritesEveryFormat) {
 
 TEST_F(FormatsCliTest, NameAndAddressOptions) {
   ASSERT_EQ(Cli({"table0", File("t.h"), "--format", "c", "--name", "sine_table"}).status, 0);
-  EXPECT_NE(Text(Read("t.h")).find("const uint8_t sine_table[4096] = {\n"), std::string::npos);
+  EXPECT_NE(Text(Read("t.h")).find(" sine_table[4096] = {\n"), std::string::npos);
   // --format without an extension of OUT's says nothing; the name comes from OUT.
   const test::ProcessResult run = Cli({"table0", File("9-lives"), "--format", "c"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Text(Read("9-lives")).find("enum { table_9_lives_size = 4096 };"), std::string::npos);
-  ASSERT_EQ(Cli({"table0", File("t.hex"), "--format", "ihex", "--address", "65536"}).status, 0);
-  EXPECT_EQ(Text(Read("t.hex")).substr(0, 16), ":020000040001F9\n");
+  // A file name that names a C library function is no default name.
+  ASSERT_EQ(Cli({"table0", File("sin.h"), "--format", "c"}).status, 0);
+  EXPECT_NE(Text(Read("sin.h")).find(" sin_table[4096] = {\n"), std::string::npos);
+  // --align and --section reach the header.
+  ASSERT_EQ(Cli({"table1", File("p.h"), "--format", "c", "--align", "64", "--section", ".kestrum"})
+                .status,
+            0);
+  const std::string placed = Text(Read("p.h"));
+  EXPECT_NE(placed.find("#define P_ALIGNED alignas(64)\n"), std::string::npos);
+  EXPECT_NE(placed.find("__attribute__((__section__(\".kestrum\")))"), std::string::npos);
+  // An address in hexadecimal with 0x, in decimal, and 0 itself.
+  const std::pair<const char*, const char*> addresses[] = {{"65536", ":020000040001F9\n"},
+                                                           {"0x10000", ":020000040001F9\n"},
+                                                           {"0X00010000", ":020000040001F9\n"},
+                                                           {"0", ":10000000"}};
+  for (const auto& [address, start] : addresses) {
+    ASSERT_EQ(Cli({"table0", File("t.hex"), "--format", "ihex", "--address", address}).status, 0)
+        << address;
+    EXPECT_EQ(Text(Read("t.hex")).substr(0, std::string(start).size()), start) << address;
+  }
 }
 
 // A batch writes each input into DIR/NAME and the format's extension, each
@@ -138,7 +156,7 @@ TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
             formats::WriteCArray(bin.data(), bin.size(),
                                  {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin),
                                   formats::kDefaultCAlignment, ""}));
-  EXPECT_NE(Text(Read("od/b-2.h")).find("const uint8_t b_2[245760] = {"), std::string::npos);
+  EXPECT_NE(Text(Read("od/b-2.h")).find(" b_2[245760] = {"), std::string::npos);
   EXPECT_EQ(Text(Read("od/a.srec")), formats::WriteSrec(bin.data(), bin.size(), 0, "BMP Table"));
   EXPECT_FALSE(test::FileExists(File("od/a.tbl")));
 }
@@ -162,7 +180,30 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
       {{"table0", out, "--address", "16"}, "--address applies to --format ihex and srec only"},
       {{"table0", out, "--format", "ihex", "--name", "x"}, "--name applies to --format c only"},
       {{"table0", File("o.h"), "--format", "c", "--name", "int"},
-       "--name 'int' is no C identifier"},
+       "--name 'int' is a C or C++ keyword; give another name"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "sin"},
+       "--name 'sin' is a name <math.h> declares or defines; give another name"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "UINT8_MAX"},
+       "--name 'UINT8_MAX' is a name <stdint.h> declares or defines"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "main"},
+       "--name 'main' is the program's entry point"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "x-y"},
+       "--name 'x-y' is no C identifier"},
+      {{"table0", File("o.h"), "--format", "c", "--align", "3"},
+       "--align '3' is no alignment: a power of two from 1 to 268435456"},
+      {{"table0", File("o.h"), "--format", "c", "--section", ".a b"},
+       "--section '.a b' is no section name"},
+      {{"table0", out, "--format", "ihex", "--align", "4"}, "--align applies to --format c only"},
+      {{"table0", out, "--format", "ihex", "--section", ".s"},
+       "--section applies to --format c only"},
+      {{"table0", out, "--format", "ihex", "--address", "08040000"},
+       "--address '08040000' starts with 0 but not 0x: write 0x08040000 for a hexadecimal "
+       "address"},
+      {{"table0", out, "--format", "ihex", "--address", "010"},
+       "--address '010' starts with 0 but not 0x: write 0x010"},
+      {{"table0", out, "--format", "ihex", "--address", "0x"}, "--address '0x' is no address"},
+      {{"table0", out, "--format", "ihex", "--address", "0x100000000"},
+       "--address '0x100000000' is no address: it is past 0xFFFFFFFF"},
   };
   for (const Case& c : cases) {
     const test::ProcessResult run = Cli(c.args);

@@ -23,10 +23,13 @@ TEST(CArrayTest, WritesTheHeader) {
             "#ifndef LOGO_H\n"
             "#define LOGO_H\n"
             "\n"
+            "#include <limits.h>\n"
             "#include <stdint.h>\n"
             "\n"
             "#define LOGO_SIZE 18u\n"
+            "#if INT_MAX >= 18\n"
             "enum { logo_size = 18 };\n"
+            "#endif\n"
             "\n"
             "#ifndef LOGO_ATTRIBUTE\n"
             "#define LOGO_ATTRIBUTE\n"
@@ -78,24 +81,21 @@ TEST(CArrayTest, PlacesTheArrayAsAsked) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
+// NAME_SIZE is unsigned int where every int holds it, else unsigned long;
+// the earlier enumeration constant stands where int holds the size.
 TEST(CArrayTest, SizesKeepTheirValueWhereIntHas16Bits) {
-  struct Case {
-    std::size_t size;
-    const char* macro;
-    bool enumeration;  // whether the earlier enum constant still fits every int
-  };
-  const Case cases[] = {
-      {4096, "#define T_SIZE 4096u\n", true},     {32767, "#define T_SIZE 32767u\n", true},
-      {32768, "#define T_SIZE 32768u\n", false},  {65535, "#define T_SIZE 65535u\n", false},
-      {65536, "#define T_SIZE 65536UL\n", false}, {245760, "#define T_SIZE 245760UL\n", false}};
-  for (const Case& c : cases) {
-    const Bytes bytes(c.size, 0);
+  const std::pair<std::size_t, const char*> cases[] = {
+      {4096, "4096u"}, {65535, "65535u"}, {65536, "65536UL"}, {245760, "245760UL"}};
+  for (const auto& [size, literal] : cases) {
+    const Bytes bytes(size, 0);
+    const std::string n = std::to_string(size);
     const std::string text =
-        WriteCArray(bytes.data(), c.size, {"t", "K", "T", 0, kDefaultCAlignment, ""});
-    EXPECT_NE(text.find(c.macro), std::string::npos) << c.size;
-    EXPECT_EQ(text.find("enum { t_size = " + std::to_string(c.size) + " };") != std::string::npos,
-              c.enumeration)
-        << c.size;
+        WriteCArray(bytes.data(), size, {"t", "K", "T", 0, kDefaultCAlignment, ""});
+    EXPECT_NE(text.find("#define T_SIZE " + std::string(literal) + "\n"), std::string::npos)
+        << size;
+    EXPECT_NE(text.find("#if INT_MAX >= " + n + "\nenum { t_size = " + n + " };\n#endif\n"),
+              std::string::npos)
+        << size;
   }
 }
 
@@ -188,12 +188,16 @@ TEST(CArrayTest, SaysWhyANameIsRefused) {
       {"UINT64_C", "is a name <stdint.h> declares or defines"},
       {"uint_fast32_t", "is a name <stdint.h> declares or defines"},
       {"INTPTR_WIDTH", "is a name <stdint.h> declares or defines"},
+      {"INT_MAX", "is of the form of <limits.h>'s macros"},
+      {"PATH_MAX", "is of the form of <limits.h>'s macros"},
+      {"CHAR_BIT", "is of the form of <limits.h>'s macros"},
       {"logo", ""},
       {"sine", ""},
       {"UINT8", ""},
       {"int8", ""},
       {"integer", ""},
       {"INT8_MAXIMUM", ""},
+      {"Table_MAX", ""},
   };
   for (const auto& [name, why] : cases) EXPECT_EQ(WhyNotCName(name), why) << name;
 }

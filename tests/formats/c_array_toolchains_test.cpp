@@ -204,7 +204,9 @@ TEST_F(CArrayToolchainsTest, PlacesTheArrayOnACortexM0) {
 }
 
 // avr-gcc keeps a plain const array in RAM (.rodata is copied there); the
-// hook set to PROGMEM or __flash before the include moves it to flash.
+// hook set to PROGMEM or __flash before the include moves it to flash. Its
+// int has 16 bits: a BMP Table's size must still be right in #if and in
+// array bounds, and nothing may overflow.
 TEST_F(CArrayToolchainsTest, TheAttributeHookPutsTheArrayInAvrFlash) {
   const Bytes bytes = test::SampleBytes(4096);
   Header("table1.h", bytes, "table1");
@@ -236,6 +238,31 @@ TEST_F(CArrayToolchainsTest, TheAttributeHookPutsTheArrayInAvrFlash) {
     const Symbol table = SymbolOf(KESTRUM_AVR_OBJDUMP, "avr.o", "table1");
     ASSERT_TRUE(table.found) << c.what;
     EXPECT_EQ(table.section, c.section) << c.what;
+  }
+  // A Table's size in #if, in an array bound and in the enumeration
+  // constant of earlier versions.
+  Header("table1.h", bytes, "table1");
+  Put("sizes.c",
+      "#include \"table1.h\"\n#if TABLE1_SIZE != 4096\n#error TABLE1_SIZE\n#endif\n"
+      "typedef char size_kept[TABLE1_SIZE == 4096u && sizeof table1 == table1_size ? 1 : -1];\n"
+      "extern size_kept checked;\n");
+  // No array of a BMP Table's size fits an AVR's 16-bit size_t, but a build
+  // for it may still test the size: the preprocessor must see it whole, and
+  // no enumeration constant may be made that its int cannot hold.
+  Header("logo.h", test::SampleBytes(245760), "logo");
+  Put("big.c",
+      "#include \"logo.h\"\n#if LOGO_SIZE != 245760 || LOGO_SIZE <= 65535\n#error LOGO_SIZE\n"
+      "#endif\n");
+  for (const char* standard : {"c89", "c99", "c11"}) {
+    const std::string avr = std::string(KESTRUM_AVR_GCC) +
+                            " -mmcu=atmega328p -Os -std=" + standard +
+                            " -Wall -Wextra -pedantic -Werror ";
+    const auto [status, output] = Run(avr + "-c sizes.c");
+    EXPECT_EQ(status, 0) << standard << "\n" << output;
+    const auto [bigStatus, preprocessed] = Run(avr + "-E big.c");
+    EXPECT_EQ(bigStatus, 0) << standard << "\n" << preprocessed;
+    EXPECT_EQ(preprocessed.find("logo_size"), std::string::npos) << standard;
+    EXPECT_NE(preprocessed.find("logo[245760]"), std::string::npos) << standard;
   }
 }
 

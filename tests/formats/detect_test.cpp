@@ -1,4 +1,4 @@
-// Telling the four formats apart by content, and the names and extensions.
+// Telling the formats apart by content, and the records' names, extensions and options.
 #include "formats/detect.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +17,77 @@ Bytes AsBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
-TEST(DetectTest, ReadsEachFormatByItsContent) {
+// Every record's own writer makes a file that the content alone tells as that
+// format, and that reads back to the same bytes and address.
+TEST(DetectTest, ReadsWhatEachRecordWritesByItsContent) {
   const Bytes table = test::SampleBytes(4096);
-  struct Case {
-    TableFormat format;
-    Bytes file;
-  };
-  const Case cases[] = {
-      {TableFormat::kBinary, table},
-      {TableFormat::kCArray,
-       AsBytes(WriteCArray(table.data(), table.size(),
-                           {"t", "Kestrum", "Table 0", 0, formats::kDefaultCAlignment, ""}))},
-      {TableFormat::kIntelHex, AsBytes(WriteIntelHex(table.data(), table.size(), 0x10000))},
-      {TableFormat::kSrec, AsBytes(WriteSrec(table.data(), table.size(), 0x10000, "Table 0"))},
-  };
-  for (const Case& c : cases) {
+  for (const FormatRecord& record : TableFormats()) {
+    Bytes file = table;
+    if (record.IsText()) {
+      WriteRequest request;
+      request.data = table.data();
+      request.size = table.size();
+      request.address = record.Takes(kOptionAddress) ? 0x10000 : 0;
+      request.name = "t";
+      request.kind = "Table 0";
+      request.maker = "Kestrum";
+      const std::string text = record.write(request);
+      file.assign(text.begin(), text.end());
+    }
     Decoded decoded;
     DecodeError error;
     TableFormat format{};
-    ASSERT_EQ(DecodeTableFile(c.file, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded)
-        << FormatName(c.format) << ": " << error.what;
-    EXPECT_EQ(format, c.format);
-    EXPECT_EQ(decoded.format, c.format);
-    EXPECT_EQ(decoded.bytes, table) << FormatName(c.format);
+    ASSERT_EQ(DecodeTableFile(file, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded)
+        << record.name << ": " << error.what;
+    EXPECT_EQ(format, record.format) << record.name;
+    EXPECT_EQ(decoded.format, record.format) << record.name;
+    EXPECT_EQ(decoded.bytes, table) << record.name;
+    EXPECT_EQ(decoded.address, record.Takes(kOptionAddress) ? 0x10000u : 0u) << record.name;
+  }
+}
+
+// The writers as the records call them give what each format's own writer does.
+TEST(DetectTest, RecordsWriteWithTheirFormatsWriters) {
+  const Bytes table = test::SampleBytes(300);
+  WriteRequest request;
+  request.data = table.data();
+  request.size = table.size();
+  request.address = 0x2000;
+  request.name = "sine";
+  request.kind = "Table 1";
+  request.maker = "Kestrum 9";
+  request.alignment = 16;
+  request.section = ".tables";
+  request.crc32 = [](const std::uint8_t*, std::size_t size) {
+    return static_cast<std::uint32_t>(size * 7);
+  };
+  EXPECT_EQ(RecordOf(TableFormat::kCArray).write(request),
+            WriteCArray(table.data(), table.size(),
+                        {"sine", "Kestrum 9", "Table 1", 2100, 16, ".tables"}));
+  EXPECT_EQ(RecordOf(TableFormat::kIntelHex).write(request),
+            WriteIntelHex(table.data(), table.size(), 0x2000));
+  EXPECT_EQ(RecordOf(TableFormat::kSrec).write(request),
+            WriteSrec(table.data(), table.size(), 0x2000, "Table 1"));
+  EXPECT_FALSE(RecordOf(TableFormat::kBinary).IsText());
+}
+
+// A text that opens with one format's mark is read as that format even when
+// it mentions what another format is recognised by.
+TEST(DetectTest, AnOpeningMarkOutranksAMention) {
+  const struct {
+    std::string text;
+    TableFormat tried;
+  } cases[] = {
+      {":03000000010203F8\n// uint8_t\n", TableFormat::kIntelHex},
+      {"S1060000010203F4\n// uint8_t\n", TableFormat::kSrec},
+      {"// not S1\nconst uint8_t t[1] = {1,};\nuint8_t\n", TableFormat::kCArray},
+  };
+  for (const auto& c : cases) {
+    Decoded decoded;
+    DecodeError error;
+    TableFormat format{};
+    DecodeTableFile(AsBytes(c.text), kSizes, &decoded, &error, &format);
+    EXPECT_EQ(format, c.tried) << c.text;
   }
 }
 
@@ -69,10 +117,17 @@ TEST(DetectTest, TellsMalformedFromForeign) {
 }
 
 TEST(DetectTest, FormatsByArgumentAndExtension) {
-  for (TableFormat f :
-       {TableFormat::kBinary, TableFormat::kCArray, TableFormat::kIntelHex, TableFormat::kSrec})
-    EXPECT_EQ(FormatFromArg(FormatArg(f)), f);
+  for (const FormatRecord& record : TableFormats()) {
+    EXPECT_EQ(FormatFromArg(FormatArg(record.format)), record.format);
+    EXPECT_EQ(&RecordOf(record.format), &record);
+    // Each extension stands for its own format alone, the batch's among them.
+    for (const char* ext : record.extensions)
+      EXPECT_EQ(FormatOfExtension(std::string("a") + ext), record.format) << ext;
+    EXPECT_EQ(FormatOfExtension(std::string("x/a") + record.BatchExtension()), record.format);
+  }
   EXPECT_EQ(FormatFromArg("hex"), std::nullopt);
+  EXPECT_STREQ(RecordOf(TableFormat::kBinary).BatchExtension(), ".tbl");
+  EXPECT_STREQ(RecordOf(TableFormat::kCArray).BatchExtension(), ".h");
   const std::pair<const char*, std::optional<TableFormat>> cases[] = {
       {"a.bin", TableFormat::kBinary},
       {"dir/a.TBL", TableFormat::kBinary},
@@ -87,6 +142,15 @@ TEST(DetectTest, FormatsByArgumentAndExtension) {
       {"C:\\t\\a.mot", TableFormat::kSrec},
   };
   for (const auto& [path, format] : cases) EXPECT_EQ(FormatOfExtension(path), format) << path;
+}
+
+TEST(DetectTest, OptionsAndTheFormatsThatTakeThem) {
+  EXPECT_EQ(FormatsTaking(kOptionAddress), "ihex and srec");
+  EXPECT_EQ(FormatsTaking(kOptionName, "or"), "c");
+  EXPECT_EQ(JoinWords({"a", "b", "c"}, "or"), "a, b or c");
+  EXPECT_EQ(JoinWords({}, "and"), "");
+  for (const FormatOptionRecord& o : FormatOptions())
+    EXPECT_EQ(std::string(o.flag).rfind("--", 0), 0u);
 }
 
 }  // namespace

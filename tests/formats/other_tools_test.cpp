@@ -60,7 +60,9 @@ const char kWriter[] =
 TEST_F(OtherToolsTest, CompilersWriteTheArrayBack) {
   for (std::size_t size : {std::size_t{4096}, std::size_t{245760}}) {
     const Bytes bytes = test::SampleBytes(size);
-    Put("table.h", WriteCArray(bytes.data(), size, {"logo", "Kestrum 1.0.0.1", "BMP Table", 0, kDefaultCAlignment, ""}));
+    Put("table.h",
+        WriteCArray(bytes.data(), size,
+                    {"logo", "Kestrum 1.0.0.1", "BMP Table", 0, kDefaultCAlignment, ""}));
     const std::string c = Put("writer.c", kWriter);
     const std::string cpp = Put("writer.cpp", kWriter);
     const std::string flags = " -Wall -Wextra -pedantic -Werror -o ";

@@ -161,6 +161,20 @@ FileResult MemoryFileSystem::WriteStandardOutput(const std::uint8_t* data, std::
   return {};
 }
 
+FileResult MemoryFileSystem::WriteStandardError(const std::uint8_t* data, std::size_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  standardError.insert(standardError.end(), data, data + size);
+  return {};
+}
+
+bool MemoryFileSystem::StandardOutputIsTerminal() {
+  return outputIsTerminal;
+}
+
+std::size_t MemoryFileSystem::TerminalColumns() {
+  return outputIsTerminal ? terminalColumns : 0;
+}
+
 // A file's identity is its name: the fake has no links.
 std::optional<FileIdentity> MemoryFileSystem::Identity(const std::string& path, bool) {
   const auto file = files.find(AbsolutePath(path));

@@ -54,6 +54,9 @@ class MemoryFileSystem : public FileSystem {
   Bytes standardInput;
   Bytes standardOutput;
   std::optional<FileErrorCause> standardOutputFault;
+  Bytes standardError;
+  bool outputIsTerminal = false;  // standard output is a terminal this wide
+  std::size_t terminalColumns = 80;
 
   // The cause that path meets at step from now on.
   void Fail(const std::string& path, FileStep step, FileErrorCause cause);
@@ -68,6 +71,9 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<PendingReplacement> Prepare(const std::string& path, const std::uint8_t* data,
                                               std::size_t size, FileResult* failure) override;
   FileResult WriteStandardOutput(const std::uint8_t* data, std::size_t size) override;
+  FileResult WriteStandardError(const std::uint8_t* data, std::size_t size) override;
+  bool StandardOutputIsTerminal() override;
+  std::size_t TerminalColumns() override;
   std::optional<FileIdentity> Identity(const std::string& path, bool standardOutput) override;
   std::string AbsolutePath(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
