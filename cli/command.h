@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,8 +35,8 @@ class Command {
 
 struct CommandRecord {
   const char* name;
-  const char* summary;  // one sentence, as the help's list of commands shows it
-  std::unique_ptr<Command> (*make)();
+  std::string summary;  // one sentence, as the help's list of commands shows it
+  std::function<std::unique_ptr<Command>()> make;
 };
 
 }  // namespace kestrum::cli

@@ -1,6 +1,6 @@
 // The table layout is checked against the core's own generators: a sample
-// "is" Table 0's or Table 1's when it matches what MakeTable0 or MakeTable1
-// writes there. Counts say what they count: a byte is untouched only when it
+// "is" a kind's (Table 0's, Table 1's) when it matches what the kind's record
+// makes there. Counts say what they count: a byte is untouched only when it
 // is 0xFF and none of the recognised samples and texts covers it.
 #include "cli/file_info.h"
 
@@ -14,7 +14,7 @@
 #include "bitmap/planar_image.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
-#include "generation/tables.h"
+#include "generation/table_kind.h"
 
 namespace kestrum::cli {
 
@@ -44,80 +44,111 @@ void Cover(Covered& covered, std::size_t from, std::size_t to) {
             covered.begin() + static_cast<std::ptrdiff_t>(to), true);
 }
 
-bool SampleMatches(const Bytes& bytes, const TableImage& expected, std::size_t k,
-                   std::size_t sampleSize) {
-  return std::equal(&expected[k * sampleSize], &expected[(k + 1) * sampleSize],
-                    &bytes[k * sampleSize]);
+bool SampleMatches(const Bytes& bytes, const TableImage& expected, const SampleRun& run,
+                   std::size_t k) {
+  const std::size_t from = run.start + k * run.size;
+  return std::equal(&expected[from], &expected[from + run.size], &bytes[from]);
 }
 
-// "yes", "untouched (all 0xFF)", or "no" with how many samples of the range
-// match the generator's; the matching samples count as covered.
-std::string SamplesVerdict(const Bytes& bytes, const TableImage& expected, std::size_t samples,
-                           std::size_t sampleSize, Covered& covered) {
-  if (AllFresh(bytes, 0, samples * sampleSize)) return "untouched (all 0xFF)";
-  std::size_t matching = 0;
-  for (std::size_t k = 0; k < samples; ++k)
-    if (SampleMatches(bytes, expected, k, sampleSize)) {
-      ++matching;
-      Cover(covered, k * sampleSize, (k + 1) * sampleSize);
-    }
-  if (matching == samples) return "yes";
-  return "no (" + std::to_string(matching) + " of " + std::to_string(samples) + " samples match)";
+std::string ByteRange(std::size_t from, std::size_t to) {
+  return "bytes " + std::to_string(from) + "-" + std::to_string(to - 1);
 }
 
-std::string HelpBlockLine(const Bytes& bytes, int number, std::size_t start,
-                          const TableImage& table0, Covered& covered) {
-  const std::size_t end = start + kHelpBlockSize;
-  std::string line = "Help block " + std::to_string(number) + " (bytes " + std::to_string(start) +
-                     "-" + std::to_string(end - 1) + "): ";
-  if (AllFresh(bytes, start, end)) return line + "untouched (all 0xFF)\n";
-  // Table 0 writes over help block 0 and the start of help block 1: where its
-  // sample still stands at the block's start, no text was written since.
-  if (SampleMatches(bytes, table0, start / kTable0SampleSize, kTable0SampleSize)) {
-    if (end <= kTable0End) return line + "Table 0's samples, no help text\n";
-    return line + "Table 0's samples in bytes " + std::to_string(start) + "-" +
-           std::to_string(kTable0End - 1) + ", no help text\n";
+// Each kind's samples as its generator writes them on a fresh image.
+struct MadeKind {
+  const TableKind* kind;
+  TableImage image;
+};
+
+std::vector<MadeKind> MakeEveryKind() {
+  std::vector<MadeKind> made;
+  for (const TableKind& kind : TableKinds()) {
+    made.push_back({&kind, {}});
+    kind.make(made.back().image, "", "");
   }
-  const std::uint8_t* block = &bytes[start];
-  const std::uint8_t* zero = std::find(block, block + kHelpBlockSize, 0);
-  const std::size_t length = static_cast<std::size_t>(zero - block);
-  Cover(covered, start, start + std::min(length + 1, kHelpBlockSize));
-  line += "a text of " + CountOf(length, "byte", "bytes");
-  if (length == kHelpBlockSize) line += ", no zero byte";
-  return line + ": \"" + EscapeBytes(block, length) + "\"\n";
+  return made;
 }
 
-// A text written over Table 0 cuts the sample it ends in: the sample's bytes
-// behind the text are still Table 0's where the next sample stands whole.
-void CoverCutSamples(const Bytes& bytes, const TableImage& table0, Covered& covered) {
-  for (std::size_t k = 0; k + 1 < kTable0Samples; ++k) {
-    const std::size_t from = k * kTable0SampleSize;
-    const std::size_t to = from + kTable0SampleSize;
-    if (!covered[to] || !SampleMatches(bytes, table0, k + 1, kTable0SampleSize)) continue;
+// "yes", "untouched (all 0xFF)", or "no" with how many samples of the run
+// match the generator's; the matching samples count as covered.
+std::string SamplesVerdict(const Bytes& bytes, const MadeKind& made, Covered& covered) {
+  const SampleRun& run = made.kind->samples;
+  if (AllFresh(bytes, run.start, run.End())) return "untouched (all 0xFF)";
+  std::size_t matching = 0;
+  for (std::size_t k = 0; k < run.count; ++k)
+    if (SampleMatches(bytes, made.image, run, k)) {
+      ++matching;
+      Cover(covered, run.start + k * run.size, run.start + (k + 1) * run.size);
+    }
+  if (matching == run.count) return "yes";
+  return "no (" + std::to_string(matching) + " of " + std::to_string(run.count) + " samples match)";
+}
+
+// The kinds whose samples reach into the block at start: a text there writes
+// over them.
+bool Reaches(const SampleRun& run, std::size_t start) {
+  return run.start <= start && run.End() > start;
+}
+
+std::string HelpBlockLine(const Bytes& bytes, const HelpBlockRegion& block,
+                          const std::vector<MadeKind>& made, Covered& covered) {
+  const std::size_t start = block.start;
+  const std::size_t end = start + block.size;
+  std::string line =
+      "Help block " + std::to_string(block.number) + " (" + ByteRange(start, end) + "): ";
+  if (AllFresh(bytes, start, end)) return line + "untouched (all 0xFF)\n";
+  // Where a kind's sample still stands at the block's start, no text was
+  // written since.
+  for (const MadeKind& m : made) {
+    const SampleRun& run = m.kind->samples;
+    if (!Reaches(run, start) || !SampleMatches(bytes, m.image, run, (start - run.start) / run.size))
+      continue;
+    const std::string whose = std::string(m.kind->name) + "'s samples";
+    if (end <= run.End()) return line + whose + ", no help text\n";
+    return line + whose + " in " + ByteRange(start, run.End()) + ", no help text\n";
+  }
+  const std::uint8_t* text = &bytes[start];
+  const std::uint8_t* zero = std::find(text, text + block.size, 0);
+  const std::size_t length = static_cast<std::size_t>(zero - text);
+  Cover(covered, start, start + std::min(length + 1, block.size));
+  line += "a text of " + CountOf(length, "byte", "bytes");
+  if (length == block.size) line += ", no zero byte";
+  return line + ": \"" + EscapeBytes(text, length) + "\"\n";
+}
+
+// A text written over a kind's samples cuts the sample it ends in: the
+// sample's bytes behind the text are still the kind's where the next sample
+// stands whole.
+void CoverCutSamples(const Bytes& bytes, const MadeKind& made, Covered& covered) {
+  const SampleRun& run = made.kind->samples;
+  for (std::size_t k = 0; k + 1 < run.count; ++k) {
+    const std::size_t from = run.start + k * run.size;
+    const std::size_t to = from + run.size;
+    if (!covered[to] || !SampleMatches(bytes, made.image, run, k + 1)) continue;
     bool cut = false;
     bool same = true;
     for (std::size_t i = from; i < to; ++i) {
       cut = cut || covered[i];
-      same = same && (covered[i] || bytes[i] == table0[i]);
+      same = same && (covered[i] || bytes[i] == made.image[i]);
     }
     if (cut && same) Cover(covered, from, to);
   }
 }
 
 std::string DescribeTableFile(const Bytes& bytes) {
-  TableImage table0{};
-  MakeTable0(table0);
-  TableImage table1{};
-  MakeTable1(table1, "", "");
+  const std::vector<MadeKind> made = MakeEveryKind();
   Covered covered(bytes.size(), false);
   std::string text = "Kind: table file, " + std::to_string(bytes.size()) + " bytes\n";
-  text += "Table 0 samples (bytes 0-" + std::to_string(kTable0End - 1) +
-          "): " + SamplesVerdict(bytes, table0, kTable0Samples, kTable0SampleSize, covered) + "\n";
-  text += "Table 1 samples (bytes 0-" + std::to_string(kTable1End - 1) +
-          "): " + SamplesVerdict(bytes, table1, kTable1Samples, kTable1SampleSize, covered) + "\n";
-  text += HelpBlockLine(bytes, 0, kHelpBlock0Start, table0, covered);
-  text += HelpBlockLine(bytes, 1, kHelpBlock1Start, table0, covered);
-  CoverCutSamples(bytes, table0, covered);
+  for (const MadeKind& m : made)
+    text += std::string(m.kind->name) + " samples (" +
+            ByteRange(m.kind->samples.start, m.kind->samples.End()) +
+            "): " + SamplesVerdict(bytes, m, covered) + "\n";
+  for (const HelpBlockRegion& block : HelpBlocks())
+    text += HelpBlockLine(bytes, block, made, covered);
+  for (const MadeKind& m : made)
+    if (std::any_of(HelpBlocks().begin(), HelpBlocks().end(),
+                    [&](const HelpBlockRegion& b) { return m.kind->samples.End() > b.start; }))
+      CoverCutSamples(bytes, m, covered);
   std::size_t held = 0;
   std::size_t untouched = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

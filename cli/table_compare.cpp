@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "base/byte_escape.h"
-#include "base/little_endian.h"
 #include "cli/file_info.h"
-#include "generation/tables.h"
+#include "generation/table_kind.h"
 
 namespace kestrum::cli {
 
@@ -28,32 +26,12 @@ struct Region {
   std::size_t total = 0;
 };
 
-// One table's samples: where they lie and how a sample reads.
-struct SampleView {
-  const char* title;
-  const char* key;
-  std::size_t count;
-  std::size_t size;
-  std::function<long(const std::uint8_t*)> value;
-  std::function<void(TableImage&)> make;
-};
-
-const SampleView kViews[] = {
-    {"Table 0 samples", "table0_samples", kTable0Samples, kTable0SampleSize,
-     [](const std::uint8_t* p) {
-       return static_cast<long>(static_cast<std::int32_t>(LoadLE32(p)));
-     },
-     [](TableImage& image) { MakeTable0(image); }},
-    {"Table 1 samples", "table1_samples", kTable1Samples, kTable1SampleSize,
-     [](const std::uint8_t* p) { return static_cast<long>(LoadLE16(p)); },
-     [](TableImage& image) { MakeTable1(image, "", ""); }},
-};
-
-std::size_t MatchingSamples(const Bytes& bytes, const SampleView& view, const TableImage& table) {
+std::size_t MatchingSamples(const Bytes& bytes, const SampleRun& run, const TableImage& table) {
   std::size_t matching = 0;
-  for (std::size_t k = 0; k < view.count; ++k)
-    matching +=
-        std::equal(&table[k * view.size], &table[(k + 1) * view.size], &bytes[k * view.size]);
+  for (std::size_t k = 0; k < run.count; ++k) {
+    const std::size_t from = run.start + k * run.size;
+    matching += std::equal(&table[from], &table[from + run.size], &bytes[from]);
+  }
   return matching;
 }
 
@@ -61,21 +39,22 @@ std::string Range(std::size_t from, std::size_t to) {
   return "bytes " + std::to_string(from) + "-" + std::to_string(to - 1);
 }
 
-std::string SamplesLine(const Bytes& a, const Bytes& b, const SampleView& view, Region* region) {
+std::string SamplesLine(const Bytes& a, const Bytes& b, const TableKind& kind, Region* region) {
+  const SampleRun& run = kind.samples;
   std::string listed;
-  for (std::size_t k = 0; k < view.count; ++k) {
-    const std::uint8_t* pa = &a[k * view.size];
-    const std::uint8_t* pb = &b[k * view.size];
-    if (std::equal(pa, pa + view.size, pb)) continue;
+  for (std::size_t k = 0; k < run.count; ++k) {
+    const std::uint8_t* pa = &a[run.start + k * run.size];
+    const std::uint8_t* pb = &b[run.start + k * run.size];
+    if (std::equal(pa, pa + run.size, pb)) continue;
     if (++region->differing <= kSamplesShown)
       listed += (listed.empty() ? ": sample " : ", sample ") + std::to_string(k) + " is " +
-                std::to_string(view.value(pa)) + " and " + std::to_string(view.value(pb));
+                std::to_string(run.value(pa)) + " and " + std::to_string(run.value(pb));
   }
-  region->total = view.count;
-  std::string line = std::string(view.title) + " (" + Range(0, view.count * view.size) + "): ";
+  region->total = run.count;
+  std::string line = std::string(kind.name) + " samples (" + Range(run.start, run.End()) + "): ";
   if (region->differing == 0) return line + "equal\n";
   line +=
-      std::to_string(region->differing) + " of " + std::to_string(view.count) + " differ" + listed;
+      std::to_string(region->differing) + " of " + std::to_string(run.count) + " differ" + listed;
   return line + (region->differing > kSamplesShown ? ", ...\n" : "\n");
 }
 
@@ -94,12 +73,13 @@ std::string TextAround(const std::uint8_t* block, std::size_t d) {
   return text + (to < length ? "..." : "");
 }
 
-std::string HelpBlockLine(const Bytes& a, const Bytes& b, int number, std::size_t start,
+std::string HelpBlockLine(const Bytes& a, const Bytes& b, const HelpBlockRegion& block,
                           Region* region) {
+  const std::size_t start = block.start;
   const std::uint8_t* ba = &a[start];
   const std::uint8_t* bb = &b[start];
-  std::string line =
-      "Help block " + std::to_string(number) + " (" + Range(start, start + kHelpBlockSize) + "): ";
+  std::string line = "Help block " + std::to_string(block.number) + " (" +
+                     Range(start, start + kHelpBlockSize) + "): ";
   region->total = kHelpBlockSize;
   std::size_t first = kHelpBlockSize;
   for (std::size_t i = kHelpBlockSize; i-- > 0;)
@@ -173,23 +153,22 @@ Comparison CompareTables(const Bytes& a, const Bytes& b) {
   std::vector<Region> regions;
   std::vector<bool> covered(a.size(), false);
   result.report = "Kind: table file, " + std::to_string(a.size()) + " bytes\n";
-  for (const SampleView& view : kViews) {
+  for (const TableKind& kind : TableKinds()) {
     TableImage table{};
-    view.make(table);
-    const std::size_t half = view.count / 2;
-    if (MatchingSamples(a, view, table) <= half && MatchingSamples(b, view, table) <= half)
-      continue;
-    regions.push_back({view.key});
-    result.report += SamplesLine(a, b, view, &regions.back());
-    std::fill(covered.begin(),
-              covered.begin() + static_cast<std::ptrdiff_t>(view.count * view.size), true);
+    kind.make(table, "", "");
+    const SampleRun& run = kind.samples;
+    const std::size_t half = run.count / 2;
+    if (MatchingSamples(a, run, table) <= half && MatchingSamples(b, run, table) <= half) continue;
+    regions.push_back({std::string(kind.id) + "_samples"});
+    result.report += SamplesLine(a, b, kind, &regions.back());
+    std::fill(covered.begin() + static_cast<std::ptrdiff_t>(run.start),
+              covered.begin() + static_cast<std::ptrdiff_t>(run.End()), true);
   }
-  const std::size_t starts[] = {kHelpBlock0Start, kHelpBlock1Start};
-  for (int n = 0; n < 2; ++n) {
-    regions.push_back({"help_block_" + std::to_string(n)});
-    result.report += HelpBlockLine(a, b, n, starts[n], &regions.back());
-    std::fill(covered.begin() + static_cast<std::ptrdiff_t>(starts[n]),
-              covered.begin() + static_cast<std::ptrdiff_t>(starts[n] + kHelpBlockSize), true);
+  for (const HelpBlockRegion& block : HelpBlocks()) {
+    regions.push_back({"help_block_" + std::to_string(block.number)});
+    result.report += HelpBlockLine(a, b, block, &regions.back());
+    std::fill(covered.begin() + static_cast<std::ptrdiff_t>(block.start),
+              covered.begin() + static_cast<std::ptrdiff_t>(block.start + block.size), true);
   }
   regions.push_back({"other_bytes"});
   result.report += OtherBytesLine(a, b, covered, &regions.back());

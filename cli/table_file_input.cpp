@@ -56,6 +56,13 @@ std::string FormatDescription(const formats::Decoded& decoded) {
   return name;
 }
 
+std::string TextFormatsNamed() {
+  std::vector<std::string> named;
+  for (const formats::FormatRecord& r : formats::TableFormats())
+    if (r.IsText()) named.push_back(r.summary);
+  return formats::JoinWords(named, "or");
+}
+
 std::string HoldsText(const std::string& name, const formats::Decoded& decoded) {
   return name + " holds " + CountOf(decoded.bytes.size(), "byte", "bytes") + " (" +
          FormatDescription(decoded) + ")";

@@ -25,6 +25,10 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
 // "Intel HEX at 0x00010000", "C array tables", "S-records at 0x00000000, header \"Table 0\"".
 std::string FormatDescription(const formats::Decoded& decoded);
 
+// The text formats as help texts name them: "a C header, Intel HEX or
+// Motorola S-records".
+std::string TextFormatsNamed();
+
 // "NAME holds N bytes (DESCRIPTION)": a table file read in a format, whose
 // bytes are of no length the command takes.
 std::string HoldsText(const std::string& name, const formats::Decoded& decoded);

@@ -1,7 +1,8 @@
 // POSIX files. Output files: O_WRONLY|O_CREAT, an exclusive advisory lock,
 // and only then the truncation, so a file held by another writer keeps its
 // content. Replacements: a temporary file in the target's folder, fsync,
-// rename(2). Inputs: read(2), with lseek where the file can seek.
+// rename(2); a file that already holds the new content is left untouched.
+// Inputs: read(2), with lseek where the file can seek.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,6 +61,25 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+// Whether the open file holds exactly size bytes, equal to data. A file that
+// cannot be read says no, and is replaced as any other.
+bool HoldsExactly(int fd, const std::uint8_t* data, std::size_t size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != size) return false;
+  std::uint8_t chunk[64 * 1024];
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t want = std::min(size - done, sizeof chunk);
+    const ssize_t n = ::pread(fd, chunk, want, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(chunk, data + done, static_cast<std::size_t>(n)) != 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  // One byte more would mean the file grew since fstat.
+  std::uint8_t beyond;
+  return ::pread(fd, &beyond, 1, static_cast<off_t>(size)) == 0;
 }
 
 class PosixOutputFile : public OutputFile {
@@ -207,6 +227,22 @@ class PosixPendingReplacement : public PendingReplacement {
   ScopedFd fd_;
 };
 
+// A file that holds the new content already: it keeps its inode, its times
+// and its name, so a build tool sees it unchanged. Its lock is held until the
+// replacement is settled, as for a real one.
+class PosixUnchangedFile : public PendingReplacement {
+ public:
+  explicit PosixUnchangedFile(ScopedFd current) : current_(std::move(current)) {}
+  FileResult Flush() override { return {}; }
+  FileResult Commit() override {
+    current_.Close();
+    return {};
+  }
+
+ private:
+  ScopedFd current_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   // New files get 0666 less the umask the process had when its file system
@@ -276,13 +312,20 @@ class PosixFileSystem : public FileSystem {
     if (exists && !S_ISREG(old.st_mode)) return nullptr;  // written in place
 
     // The old file must be one we may write, and no other writer may hold it;
-    // the lock is kept until the new file has taken its place.
+    // the lock is kept until the new file has taken its place. It is opened
+    // for reading too where it may be read, to see whether it already holds
+    // the new content.
     ScopedFd current;
     if (exists) {
-      current = ScopedFd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+      current = ScopedFd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+      const bool readable = current.valid();
+      if (!readable && errno == EACCES)
+        current = ScopedFd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
       if (!current) return fail(CauseFromErrno(errno));
       const FileErrorCause locked = LockExclusively(current.get());
       if (locked != FileErrorCause::kNone) return fail(locked);
+      if (readable && HoldsExactly(current.get(), data, size))
+        return std::make_unique<PosixUnchangedFile>(std::move(current));
     }
 
     std::string pattern = FolderOf(target) + "/.kestrum-cli-XXXXXX";

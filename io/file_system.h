@@ -112,7 +112,10 @@ class FileSystem {
   // the old file must be one we may write and that nobody else holds. Null
   // with the failure when that cannot be; nothing is left behind then. A
   // path that names no regular file (a device, a FIFO) cannot be prepared:
-  // the result is null with kNone, and the caller writes it in place.
+  // the result is null with kNone, and the caller writes it in place. A file
+  // that already holds exactly these bytes is left untouched (its identity,
+  // times and permissions stay): the result then flushes and moves nothing,
+  // so a build tool that compares times sees no change.
   virtual std::unique_ptr<PendingReplacement> Prepare(const std::string& path,
                                                       const std::uint8_t* data, std::size_t size,
                                                       FileResult* failure) = 0;

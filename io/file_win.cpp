@@ -3,11 +3,13 @@
 // code page for the dialog (exactly what the ...A calls would do), UTF-8 for
 // the command line. Output files: CreateFileW with no sharing and
 // CREATE_ALWAYS, one WriteFile. Replacements: a temporary file in the
-// target's folder, FlushFileBuffers, MoveFileExW. Inputs: ReadFile, with
-// SetFilePointerEx on disk files.
+// target's folder, FlushFileBuffers, MoveFileExW; a file that already holds
+// the new content is left untouched. Inputs: ReadFile, with SetFilePointerEx
+// on disk files.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "base/scoped_handle.h"
@@ -44,6 +46,27 @@ DWORD WriteAll(HANDLE h, const std::uint8_t* data, std::size_t size) {
     done += written;
   }
   return 0;
+}
+
+// Whether the open file holds exactly size bytes, equal to data. A failed
+// read says no, and the file is replaced as any other.
+bool HoldsExactly(HANDLE h, const std::uint8_t* data, std::size_t size) {
+  LARGE_INTEGER length;
+  if (!::GetFileSizeEx(h, &length) || static_cast<std::uint64_t>(length.QuadPart) != size)
+    return false;
+  std::uint8_t chunk[64 * 1024];
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min(size - done, sizeof chunk));
+    if (!::ReadFile(h, chunk, want, &n, nullptr) || n == 0) return false;
+    if (std::memcmp(chunk, data + done, n) != 0) return false;
+    done += n;
+  }
+  // One byte more would mean the file grew since its size was read.
+  DWORD n = 0;
+  std::uint8_t beyond;
+  return ::ReadFile(h, &beyond, 1, &n, nullptr) && n == 0;
 }
 
 class Win32OutputFile : public OutputFile {
@@ -215,6 +238,22 @@ class Win32PendingReplacement : public PendingReplacement {
   ScopedWin32Handle file_;
 };
 
+// A file that holds the new content already: it keeps its file index, its
+// times and its name, so a build tool sees it unchanged. It stays held,
+// unshared, until the replacement is settled, as for a real one.
+class Win32UnchangedFile : public PendingReplacement {
+ public:
+  explicit Win32UnchangedFile(ScopedWin32Handle current) : current_(std::move(current)) {}
+  FileResult Flush() override { return {}; }
+  FileResult Commit() override {
+    current_.Close();
+    return {};
+  }
+
+ private:
+  ScopedWin32Handle current_;
+};
+
 // A write to a standard stream; a stream the process was started without
 // is closed for writing.
 FileResult WriteStandardHandle(DWORD which, const std::uint8_t* data, std::size_t size,
@@ -278,12 +317,20 @@ class Win32FileSystem : public FileSystem {
     if (existing == Existing::kNothing && why != ERROR_FILE_NOT_FOUND) return fail(why);
     // The old file must be one we may write, and no other program may hold it
     // (no sharing, as the dialog's own open); it is held until it is replaced.
+    // It is opened for reading too where it may be read, to see whether it
+    // already holds the new content.
     ScopedWin32Handle current;
     if (existing == Existing::kDiskFile) {
-      current =
-          ScopedWin32Handle(::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      auto open = [&](DWORD access) {
+        return ScopedWin32Handle(::CreateFileW(wide.c_str(), access, FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      };
+      current = open(GENERIC_READ | GENERIC_WRITE);
+      const bool readable = current.valid();
+      if (!readable && ::GetLastError() == ERROR_ACCESS_DENIED) current = open(GENERIC_WRITE);
       if (!current) return fail(::GetLastError());
+      if (readable && HoldsExactly(current.get(), data, size))
+        return std::make_unique<Win32UnchangedFile>(std::move(current));
     }
 
     // A symbolic link is written through, as cp does: its final target is replaced.

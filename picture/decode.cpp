@@ -109,15 +109,24 @@ void CompositeInPlace(Picture& picture, Rgb background) {
   picture.channels = 3;
 }
 
-Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
-                      const DecodeRequest& request) {
+Decoded DecodeStored(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
   const PictureFormat format = SniffPictureFormat(data, size);
   const Decoder decoder = PlatformDecoder(format);
   if (!decoder) return Refusal(PictureError::kUnknownFormat, UnreadFormatText(format));
-  Decoded decoded;
   try {
-    decoded = decoder(data, size, request);
-    if (decoded.error != PictureError::kNone) return decoded;
+    return decoder(data, size, request);
+  } catch (const std::bad_alloc&) {
+    return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+  }
+}
+
+Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
+                      const DecodeRequest& request) {
+  DecodeRequest whole = request;
+  whole.rows = nullptr;
+  Decoded decoded = DecodeStored(data, size, whole);
+  if (decoded.error != PictureError::kNone) return decoded;
+  try {
     Picture& picture = decoded.picture;
     CompositeInPlace(picture, background);
     if (request.orient) {

@@ -51,6 +51,29 @@ enum class PictureError { kNone, kUnknownFormat, kTooLarge, kCorrupt, kOutOfMemo
 
 enum class PictureFormat { kUnknown, kPng, kJpeg, kGif, kBitmap, kTga };
 
+// A picture as a decoder will give its rows: at the decoded scale and as
+// stored (channels 3 or 4, as in Picture), with its full size and its
+// orientation.
+struct RowsShape {
+  int width = 0;
+  int height = 0;
+  int channels = 3;
+  int fullWidth = 0;
+  int fullHeight = 0;
+  int orientation = 1;
+};
+
+// Takes a picture's rows, top first, as a decoder reads them, so that the
+// whole picture need never be held.
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+  // Once, before the first row; false when there is no memory for it.
+  virtual bool Begin(const RowsShape& shape) = 0;
+  // Each row of width x channels bytes, in order; it may be changed.
+  virtual void Row(std::uint8_t* pixels) = 0;
+};
+
 // What the caller will make of the picture, so that a decoder can do less.
 struct DecodeRequest {
   PictureLimits limits;
@@ -63,6 +86,9 @@ struct DecodeRequest {
   int minWidth = 0;
   int minHeight = 0;
   bool eitherSide = false;
+  // When set, the decoder hands its rows to it instead of keeping them: the
+  // Decoded then holds no pixels (see RowOutput).
+  PictureRows* rows = nullptr;
 };
 
 // True when a picture stored at width x height, with that orientation,
@@ -103,9 +129,13 @@ inline Decoded Damaged(const std::string& what) {
 // The whole decoding for a BMP Table: the platform's decoder, the
 // orientation applied (unless the request says not to), and alpha put over
 // the background. The result has three channels; its fullWidth x fullHeight
-// are the size as shown.
+// are the size as shown. The request's rows are not used.
 Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background,
                       const DecodeRequest& request = {});
+
+// The platform's decoder alone, under the request (its rows handed to
+// request.rows when set); std::bad_alloc becomes kOutOfMemory.
+Decoded DecodeStored(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 
 // One pixel of colour c with opacity alpha (0 to 255) over the background.
 std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t background);

@@ -1,16 +1,14 @@
-// Resampling with stb_image_resize's Catmull-Rom filter (the bicubic that
-// viewers and Pillow use; the default Mitchell filter blurs fine detail by
-// more than a level on average) in linear light of the stored values, with
-// edges clamped, so that a flat area stays exactly its colour. A large
-// picture is first averaged over whole blocks of pixels (an exact box
-// filter, in place) down to about twice the frame's resolution, so that the
-// resampler's work does not grow with the picture.
+// The fit's placement, and the two ways into the fixed-point fit of
+// fit_rows.cpp: a whole picture fed to it row by row, or a file decoded
+// straight into it.
 #include "picture/fit.h"
 
-#include <stb_image_resize.h>
-
 #include <algorithm>
-#include <vector>
+#include <new>
+#include <utility>
+
+#include "picture/fit_rows.h"
+#include "picture/orientation.h"
 
 namespace kestrum {
 
@@ -64,93 +62,51 @@ DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request) {
   return request;
 }
 
-namespace {
-
-// Each block of k x k pixels into one, their mean rounded. The columns and
-// rows left over are dropped half at each edge, so the picture's centre
-// stays where it was; *left and *top say where the blocks begin. Output row
-// y is written only after rows top + y * k to top + y * k + k - 1 are read,
-// and lies before them, so the shrink can work in place.
-void BoxShrink(Picture& picture, int k, int* left, int* top) {
-  const int c = picture.channels;
-  const int outW = picture.width / k, outH = picture.height / k;
-  *left = picture.width % k / 2;
-  *top = picture.height % k / 2;
-  const std::size_t inStride = static_cast<std::size_t>(picture.width) * c;
-  const std::size_t outStride = static_cast<std::size_t>(outW) * c;
-  std::vector<std::uint32_t> sums(outStride);
-  const std::uint32_t area = static_cast<std::uint32_t>(k) * static_cast<std::uint32_t>(k);
-  std::uint8_t* pixels = picture.pixels.data();
-  for (int y = 0; y < outH; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int dy = 0; dy < k; ++dy) {
-      const std::uint8_t* row =
-          pixels +
-          (static_cast<std::size_t>(*top) + static_cast<std::size_t>(y) * k + dy) * inStride +
-          static_cast<std::size_t>(*left) * c;
-      for (int x = 0; x < outW; ++x) {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * k * c;
-        std::uint32_t* s = &sums[static_cast<std::size_t>(x) * c];
-        for (int dx = 0; dx < k; ++dx, p += c)
-          for (int i = 0; i < c; ++i) s[i] += p[i];
-      }
-    }
-    std::uint8_t* out = pixels + static_cast<std::size_t>(y) * outStride;
-    for (std::size_t i = 0; i < outStride; ++i)
-      out[i] = static_cast<std::uint8_t>((sums[i] + area / 2) / area);
-  }
-  picture.width = outW;
-  picture.height = outH;
-  picture.pixels.resize(outStride * static_cast<std::size_t>(outH));
-}
-
-}  // namespace
-
 bool FitPicture(Picture& picture, PictureFit fit, Rgb background, Picture* fitted) {
-  fitted->width = fitted->fullWidth = kBmpWidth;
-  fitted->height = fitted->fullHeight = kBmpHeight;
-  fitted->channels = 3;
-  if (picture.width == kBmpWidth && picture.height == kBmpHeight) {
+  if (picture.width == kBmpWidth && picture.height == kBmpHeight && picture.channels == 3) {
+    fitted->width = fitted->fullWidth = kBmpWidth;
+    fitted->height = fitted->fullHeight = kBmpHeight;
+    fitted->channels = 3;
     fitted->pixels = picture.pixels;
     return true;
   }
-  const int fullWidth = picture.fullWidth > 0 ? picture.fullWidth : picture.width;
-  const int fullHeight = picture.fullHeight > 0 ? picture.fullHeight : picture.height;
-  FitPlacement place = PlaceForFit(fullWidth, fullHeight, fit);
-  // The part of the picture shown, in its pixels, against twice the frame's.
-  const double shownWidth = (place.s1 - place.s0) * picture.width;
-  const double shownHeight = (place.t1 - place.t0) * picture.height;
-  const int k = static_cast<int>(
-      std::min(shownWidth / (2.0 * place.width), shownHeight / (2.0 * place.height)));
-  if (k >= 2) {
-    // The part shown, in fractions of the blocks that are left.
-    const double width = picture.width, height = picture.height;
-    int left = 0, top = 0;
-    BoxShrink(picture, k, &left, &top);
-    auto within = [](double s) { return static_cast<float>(std::clamp(s, 0.0, 1.0)); };
-    const double blocksWidth = static_cast<double>(picture.width) * k;
-    const double blocksHeight = static_cast<double>(picture.height) * k;
-    place.s0 = within((place.s0 * width - left) / blocksWidth);
-    place.s1 = within((place.s1 * width - left) / blocksWidth);
-    place.t0 = within((place.t0 * height - top) / blocksHeight);
-    place.t1 = within((place.t1 * height - top) / blocksHeight);
+  FitRows rows(fit, background, false);
+  RowsShape shape;
+  shape.width = picture.width;
+  shape.height = picture.height;
+  shape.channels = picture.channels;
+  shape.fullWidth = picture.fullWidth;
+  shape.fullHeight = picture.fullHeight;
+  if (!rows.Begin(shape)) return false;
+  const std::size_t stride = static_cast<std::size_t>(picture.width) * picture.channels;
+  for (int y = 0; y < picture.height; ++y)
+    rows.Row(picture.pixels.data() + static_cast<std::size_t>(y) * stride);
+  return rows.Finish(fitted);
+}
+
+Decoded DecodeFitted(const std::uint8_t* data, std::size_t size, PictureFit fit, Rgb background,
+                     DecodeRequest request) {
+  FitRows rows(fit, background, request.orient);
+  request = RequestForFit(fit, request);
+  request.rows = &rows;
+  Decoded decoded = DecodeStored(data, size, request);
+  if (decoded.error != PictureError::kNone) return decoded;
+  try {
+    Picture fitted;
+    if (!rows.begun()) {
+      // A decoder that keeps its pictures whole: fitted as it stands.
+      CompositeInPlace(decoded.picture, background);
+      if (request.orient) Orient(decoded.picture);
+      if (!FitPicture(decoded.picture, fit, background, &fitted))
+        return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+    } else if (!rows.Finish(&fitted)) {
+      return Damaged("its rows end early");
+    }
+    decoded.picture = std::move(fitted);
+  } catch (const std::bad_alloc&) {
+    return Refusal(PictureError::kOutOfMemory, "Out of memory.");
   }
-  constexpr int kChannels = 3;
-  constexpr int kStride = kBmpWidth * kChannels;
-  fitted->pixels.resize(static_cast<std::size_t>(kStride) * kBmpHeight);
-  for (std::size_t i = 0; i < fitted->pixels.size(); i += kChannels) {
-    fitted->pixels[i] = background.red;
-    fitted->pixels[i + 1] = background.green;
-    fitted->pixels[i + 2] = background.blue;
-  }
-  std::uint8_t* target = fitted->pixels.data() + static_cast<std::size_t>(place.top) * kStride +
-                         place.left * kChannels;
-  return stbir_resize_region(picture.pixels.data(), picture.width, picture.height,
-                             picture.width * kChannels, target, place.width, place.height, kStride,
-                             STBIR_TYPE_UINT8, kChannels, STBIR_ALPHA_CHANNEL_NONE, 0,
-                             STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, STBIR_FILTER_CATMULLROM,
-                             STBIR_FILTER_CATMULLROM, STBIR_COLORSPACE_LINEAR, nullptr, place.s0,
-                             place.t0, place.s1, place.t1) != 0;
+  return decoded;
 }
 
 }  // namespace kestrum

@@ -31,10 +31,19 @@ FitPlacement PlaceForFit(int width, int height, PictureFit fit);
 // resolution the frame shows it at.
 DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request = {});
 
-// The 320 x 256 picture (three channels) from a picture of three channels,
-// placed by its full size; false when there was no memory. Large pictures
-// are first shrunk in place by an exact box filter to about twice the
-// frame's resolution. A picture already 320 x 256 is returned unchanged.
+// The 320 x 256 picture (three channels) from a picture (three channels,
+// or four over the background), placed by its full size; false when there
+// was no memory. A picture already 320 x 256 is returned unchanged. The
+// resampling is Catmull-Rom's bicubic on the stored values in fixed point,
+// after whole blocks of pixels are averaged down to about twice the
+// frame's resolution, so every processor gives the same bytes.
 bool FitPicture(Picture& picture, PictureFit fit, Rgb background, Picture* fitted);
+
+// A picture file decoded straight into the fit (not kNone), row by row
+// where its format allows, over the background and turned by its
+// orientation (unless the request says not to): the decoded picture is the
+// 320 x 256 frame, and its memory a few of the file's rows, not its pixels.
+Decoded DecodeFitted(const std::uint8_t* data, std::size_t size, PictureFit fit, Rgb background,
+                     DecodeRequest request = {});
 
 }  // namespace kestrum

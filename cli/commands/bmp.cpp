@@ -26,13 +26,11 @@ class BmpCommand : public BmpTableCommand {
                           "the BMP Table file to write");
     command.add_flag("--strict", strict_, "treat every warning as an error: nothing is written");
     format_.Define(command);
-    command.footer(
-        std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
-        "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
-        "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" +
-        "  kestrum-cli bmp logo.bmp logo.srec --format srec --address 0x20000\n" +
-        ExitStatusHelp({kExitSuccess, kExitError, kExitWarning, kExitUsage},
-                       "With --out-dir, the worst of the inputs' statuses (1 before 2)."));
+    command.footer(std::string("Examples:\n  kestrum-cli bmp logo.bmp logo.tbl\n") +
+                   "  kestrum-cli bmp --strict logo.bmp - > logo.tbl\n" +
+                   "  kestrum-cli bmp --out-dir tables/ a.bmp b.bmp\n" +
+                   "  kestrum-cli bmp logo.bmp logo.srec --format srec --address 0x20000\n" +
+                   ExitStatusHelp("bmp"));
   }
 
  private:

@@ -1,4 +1,4 @@
-// kestrum-cli compare A B: two table files, each in any of the four formats,
+// kestrum-cli compare A B: two table files, each in any format,
 // explained region by region; the exit status says equal, different, or not
 // comparable, as cmp and diff do.
 #include <memory>
@@ -18,18 +18,6 @@
 namespace kestrum::cli {
 
 namespace {
-
-// compare's own statuses, as cmp's: its 1 is an answer, not a failure.
-enum CompareStatus : int {
-  kCompareEqual = 0,
-  kCompareDiffer = 1,
-  kCompareTrouble = 2,
-};
-
-const char kCompareStatusHelp[] =
-    "Exit status: 0 the tables are equal; 1 they differ; 2 they cannot be compared (a file "
-    "that cannot be read or is no table file in any format, tables of different kinds, or "
-    "--diff-picture for table files, or the picture not written); 64 usage error.";
 
 std::string KindOf(std::size_t size) {
   return size == kTableImageSize ? "a table file (4096 bytes)" : "a BMP Table file (245760 bytes)";
@@ -57,7 +45,7 @@ class CompareCommand : public Command {
     command.footer(std::string("Examples:\n  kestrum-cli compare device.bin tables.bin\n") +
                    "  kestrum-cli compare --brief logo.hex logo.tbl\n" +
                    "  kestrum-cli compare logo.tbl logo-new.tbl --diff-picture where.png\n" +
-                   kCompareStatusHelp);
+                   ExitStatusHelp("compare"));
   }
   int Run(CommandContext& context) override;
 
@@ -89,7 +77,8 @@ bool CompareCommand::Read(CommandContext& context, const std::string& path, Inpu
   }
   context.reporter.Error(LengthOf(*input, kPlanarImageSize) +
                          "; a table file is 4096 bytes and a BMP Table file 245760 bytes, or "
-                         "such a file in C, Intel HEX or S-records.");
+                         "such a file as " +
+                         TextFormatsNamed() + ".");
   return false;
 }
 

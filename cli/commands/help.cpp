@@ -13,8 +13,7 @@ class HelpCommand : public Command {
  public:
   void Define(CLI::App& command) override {
     command.add_option("COMMAND", topic_, "the command to explain");
-    command.footer("Example:\n  kestrum-cli help image\n" +
-                   ExitStatusHelp({kExitSuccess, kExitUsage}, ""));
+    command.footer("Example:\n  kestrum-cli help image\n" + ExitStatusHelp("help"));
   }
   int Run(CommandContext& context) override;
 

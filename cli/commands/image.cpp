@@ -95,8 +95,7 @@ void ImageCommand::Define(CLI::App& command) {
                  "  kestrum-cli image --fit contain --background FFFFFF photo.jpg photo.tbl\n" +
                  "  kestrum-cli image --fit cover --out-dir tables/ pictures/*.png\n" +
                  "  kestrum-cli image --format c --out-dir include/ pictures/*.png\n" +
-                 ExitStatusHelp({kExitSuccess, kExitError, kExitUsage},
-                                "With --out-dir, 1 when any input failed."));
+                 ExitStatusHelp("image"));
 }
 
 int ImageCommand::Convert(const std::string& in, const std::string& out, FileSystem& files,
@@ -115,20 +114,21 @@ int ImageCommand::Convert(const std::string& in, const std::string& out, FileSys
   const std::string& name = file.name;
   DecodeRequest request;
   request.orient = !keepOrientation_;
-  Decoded decoded = DecodePicture(file.bytes.data(), file.bytes.size(), background_,
-                                  RequestForFit(fit_, request));
+  // Under a fit the picture is decoded straight into the frame, row by row.
+  Decoded decoded =
+      fit_ == PictureFit::kNone
+          ? DecodePicture(file.bytes.data(), file.bytes.size(), background_, request)
+          : DecodeFitted(file.bytes.data(), file.bytes.size(), fit_, background_, request);
   if (decoded.error == PictureError::kOutOfMemory) return reporter.Error("Out of memory.");
   if (decoded.error != PictureError::kNone)
     return reporter.Error(name + ": " + decoded.detail + ".");
-  Picture& picture = decoded.picture;
-  const bool exact = picture.width == kBmpWidth && picture.height == kBmpHeight;
-  if (!exact && fit_ == PictureFit::kNone) return reporter.Error(WrongSizeText(name, picture));
+  const Picture& picture = decoded.picture;
+  if (picture.width != kBmpWidth || picture.height != kBmpHeight)
+    return reporter.Error(WrongSizeText(name, picture));
 
-  Picture fitted;
   std::unique_ptr<PlanarImage> planes(new (std::nothrow) PlanarImage);
-  if (!planes || !FitPicture(picture, fit_, background_, &fitted))
-    return reporter.Error("Out of memory.");
-  PictureToPlanes(fitted, *planes);
+  if (!planes) return reporter.Error("Out of memory.");
+  PictureToPlanes(picture, *planes);
   if (const FileResult written = Write(files, out, *planes); !written)
     return reporter.Error(written.Text());
   return kExitSuccess;

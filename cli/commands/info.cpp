@@ -1,5 +1,5 @@
 // kestrum-cli info FILE: what a table file or a BMP Table file holds, in
-// whichever of the four formats it is, on standard output.
+// whichever format it is in, on standard output.
 #include "bitmap/planar_image.h"
 #include "cli/cli_conventions.h"
 #include "cli/command.h"
@@ -18,13 +18,13 @@ class InfoCommand : public Command {
   void Define(CLI::App& command) override {
     command
         .add_option("FILE", path_,
-                    "the table file to describe, raw or as a C header, Intel HEX or S-records "
-                    "(told by its content); - reads standard input")
+                    "the table file to describe, raw or as " + TextFormatsNamed() +
+                        " (told by its content); - reads standard input")
         ->required();
     command.footer(
         "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
         "  kestrum-cli info logo.hex\n" +
-        ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+        ExitStatusHelp("info"));
   }
   int Run(CommandContext& context) override;
 

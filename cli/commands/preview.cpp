@@ -26,8 +26,7 @@ class PreviewCommand : public Command {
                        "the picture to write: a PNG when its name ends in .png, else a 24-bit "
                        "bitmap");
     command.footer(std::string("Examples:\n  kestrum-cli preview logo.tbl logo-check.bmp\n") +
-                   "  kestrum-cli preview logo.tbl logo-check.png\n" +
-                   ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+                   "  kestrum-cli preview logo.tbl logo-check.png\n" + ExitStatusHelp("preview"));
   }
   std::string BinaryOut() const override { return outputs_.out(); }
   int Run(CommandContext& context) override;

@@ -1,4 +1,6 @@
-// The one command behind table0 and table1. The table is made in memory,
+// The one command behind every table kind's command (table0, table1): the
+// kind's record says what it is called, whether it takes help texts and how
+// the table is made. The table is made in memory,
 // from --onto's bytes or a fresh image, and written only when every input
 // has been read, so a refusal leaves OUT as it was.
 #include "cli/commands/table.h"
@@ -14,8 +16,8 @@
 #include "cli/table_file_format.h"
 #include "cli/table_file_input.h"
 #include "generation/generation_state.h"
+#include "generation/table_kind.h"
 #include "generation/table_layout.h"
-#include "generation/tables.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -23,7 +25,7 @@ namespace kestrum::cli {
 namespace {
 
 struct TableOptions {
-  int kind = 0;                      // 0 Table 0, 1 Table 1
+  const TableKind* kind = nullptr;
   std::optional<std::string> onto;   // a 4096-byte table file to start from, else a fresh image
   std::optional<std::string> help0;  // files holding the help texts, else the empty text
   std::optional<std::string> help1;
@@ -31,6 +33,15 @@ struct TableOptions {
 
 const char* const kHelpFileText =
     ": the file's first 512 bytes, unchanged (absent: the empty text; -: standard input)";
+
+// The help's examples: a table alone, onto another file, and in a text format.
+std::string Examples(const TableKind& kind) {
+  const std::string run = std::string("  kestrum-cli ") + kind.id + " ";
+  return "Examples:\n" + run + kind.id + ".bin" +
+         (kind.takesHelpTexts ? " --help0 program0.txt --help1 program1.txt" : "") + "\n" + run +
+         "--onto tables.bin tables.bin\n" + run + kind.id + ".h --format c --name " + kind.id +
+         "\n" + run + kind.id + ".hex --format ihex --address 0x8004000\n";
+}
 
 bool ReadHelpText(FileSystem& files, const std::optional<std::string>& path, std::string* text,
                   std::string* error) {
@@ -62,7 +73,7 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
   GenerationState state;
   state.m_TableImage.fill(kFreshImageByte);
   if (options.onto) {
-    // In any of the four formats, told by its content.
+    // In any format, told by its content.
     Input onto;
     formats::Decoded table;
     switch (ReadTableFile(files, *options.onto, &onto, &table, &error)) {
@@ -85,13 +96,9 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
       !ReadHelpText(files, options.help1, &state.m_Help1Text, &error))
     return reporter.Error(error);
 
-  if (options.kind == 0)
-    MakeTable0(state.m_TableImage);
-  else
-    MakeTable1(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
-  if (const FileResult written =
-          format.Write(files, out, state.m_TableImage.data(), state.m_TableImage.size(),
-                       options.kind == 0 ? "Table 0" : "Table 1");
+  options.kind->make(state.m_TableImage, state.m_Help0Text, state.m_Help1Text);
+  if (const FileResult written = format.Write(files, out, state.m_TableImage.data(),
+                                              state.m_TableImage.size(), options.kind->name);
       !written)
     return reporter.Error(written.Text());
   return kExitSuccess;
@@ -99,12 +106,10 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
 
 class TableCommand : public Command {
  public:
-  TableCommand(int kind, const std::string& examples) : examples_(examples) {
-    options_.kind = kind;
-  }
+  explicit TableCommand(const TableKind& kind) { options_.kind = &kind; }
   void Define(CLI::App& command) override {
     outputs_.DefineOut(command, "the table file to write");
-    if (options_.kind == 1) {
+    if (options_.kind->takesHelpTexts) {
       AddFileOption(command, "--help0", &options_.help0,
                     std::string("help text 0") + kHelpFileText);
       AddFileOption(command, "--help1", &options_.help1,
@@ -115,7 +120,7 @@ class TableCommand : public Command {
                   "raw or in any --format (told by its content); it may be OUT itself; - reads "
                   "it from standard input");
     format_.Define(command);
-    command.footer(examples_ + ExitStatusHelp({kExitSuccess, kExitError, kExitUsage}, ""));
+    command.footer(Examples(*options_.kind) + ExitStatusHelp(options_.kind->id));
   }
   std::string UsageError() const override {
     return format_.UsageError(outputs_.out(), kTableImageSize);
@@ -129,13 +134,16 @@ class TableCommand : public Command {
   Outputs outputs_;
   TableOptions options_;
   TableFileFormat format_;
-  std::string examples_;  // the footer's first lines
 };
 
 }  // namespace
 
-std::unique_ptr<Command> MakeTableCommand(int kind, const std::string& examples) {
-  return std::make_unique<TableCommand>(kind, examples);
+CommandRecord TableCommandRecord(const TableKind& kind) {
+  const std::string size = std::to_string(kind.fileSize);
+  return {kind.id,
+          std::string("Write ") + kind.name + ": " + kind.contents + " in a " + size +
+              "-byte table file.",
+          [&kind]() -> std::unique_ptr<Command> { return std::make_unique<TableCommand>(kind); }};
 }
 
 }  // namespace kestrum::cli

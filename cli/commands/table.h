@@ -1,16 +1,14 @@
-// What table0 and table1 share: one command that writes a 4096-byte table
-// file, with its options and its run.
+// The command of each table kind (table0, table1): OUT, the help texts when
+// the kind takes them, --onto and the format.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "cli/command.h"
+#include "generation/table_kind.h"
 
 namespace kestrum::cli {
 
-// The command for Table kind (0 or 1): OUT, for Table 1 the files holding
-// the help texts, --onto and the format; examples open the help's footer.
-std::unique_ptr<Command> MakeTableCommand(int kind, const std::string& examples);
+// The row of the table of commands for kind: its id as the name, a summary
+// made from the record, and the command that writes it.
+CommandRecord TableCommandRecord(const TableKind& kind);
 
 }  // namespace kestrum::cli

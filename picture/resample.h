@@ -1,0 +1,58 @@
+// The fit's arithmetic, in integers only so that every processor gives the
+// same bytes: one axis planned at a time (which source pixels are read, how
+// many are averaged into a block first, and the Catmull-Rom weights of each
+// output pixel), then the kernels that run those plans over rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrum {
+
+// Source positions are counted in 1/65536 of a pixel.
+constexpr int kPositionBits = 16;
+constexpr std::int64_t kPositionOne = std::int64_t{1} << kPositionBits;
+// The weights of one output pixel add up to 1 << kWeightBits.
+constexpr int kWeightBits = 14;
+// Between the two passes a value keeps six bits below the level.
+constexpr int kMidBits = 6;
+
+// One axis of the fit.
+struct AxisPlan {
+  int first = 0, end = 0;             // the source pixels read, [first, end)
+  int block = 1;                      // source pixels averaged into one block
+  int blocks = 0;                     // blocks from first; the last may hold fewer pixels
+  int lastBlock = 1;                  // pixels in the last block
+  int outputs = 0;                    // output pixels
+  int taps = 0;                       // weights for each output pixel
+  std::vector<int> start;             // each output pixel's first block
+  std::vector<std::int16_t> weights;  // taps for each output pixel, in order
+};
+
+// The axis of size pixels whose part from cropStart, cropLength long (both
+// in 1/65536 of a pixel), is shown on outputs pixels. Blocks average whole
+// runs of pixels while the part still spans twice the outputs; then each
+// output pixel weighs the blocks under Catmull-Rom's cubic, widened by the
+// remaining scale when shrinking. Only the pixels some weight reaches are
+// read.
+AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int outputs);
+
+// A row of RGB pixels (three bytes each) summed into blocks of plan.block
+// pixels from plan.first: sums[i] += the i-th block's sum, per channel.
+void AddBlocks(const AxisPlan& plan, const std::uint8_t* rgb, std::uint32_t* sums);
+
+// The sums of blocks of plan.block (the last lastBlock) pixels by rows
+// source rows, rounded to the mean.
+void BlockMeans(const AxisPlan& plan, int rows, const std::uint32_t* sums, std::uint8_t* rgb);
+
+// The horizontal pass: blocks of RGB into plan.outputs pixels, each channel
+// in 1/64 of a level.
+void ResampleRow(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out);
+
+// The vertical pass for one output row: the plan.taps rows at rows[0..],
+// weighed by weights, rounded into bytes of count values.
+void ResampleColumn(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
+                    std::size_t count, std::uint8_t* out);
+
+}  // namespace kestrum
