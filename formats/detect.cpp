@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "formats/elf.h"
+
 namespace kestrum::formats {
 
 namespace {
@@ -16,8 +18,16 @@ bool IsPlainText(const Bytes& bytes) {
 
 }  // namespace
 
-DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>& tableSizes,
-                              Decoded* decoded, DecodeError* error, TableFormat* format) {
+DecodeOutcome DecodeTableFile(const Bytes& bytes, const TableRequest& request, Decoded* decoded,
+                              DecodeError* error, TableFormat* format) {
+  const std::vector<std::size_t>& tableSizes = request.sizes;
+  if (IsElf(bytes)) {
+    *format = TableFormat::kBinary;
+    decoded->within = "ELF file";
+    const bool read =
+        ReadElf(bytes, request.section, decoded, error) && TakeTable(request, decoded, error);
+    return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
+  }
   if (std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end()) {
     *format = TableFormat::kBinary;
     decoded->format = TableFormat::kBinary;
@@ -43,7 +53,11 @@ DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>
   }
   if (!chosen) return DecodeOutcome::kNotATable;
   *format = chosen->format;
-  const bool read = chosen->read(text, decoded, error);
+  if (!request.section.empty())
+    return Refuse(0, "--at names a section, and only an ELF file has sections", error),
+           DecodeOutcome::kMalformed;
+  const bool read = chosen->read(text, decoded, error) &&
+                    (decoded->regions.empty() || TakeTable(request, decoded, error));
   return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
 }
 

@@ -20,12 +20,31 @@ enum class TableFormat { kBinary, kCArray, kIntelHex, kSrec };
 // The text formats end every line with LF alone, on every platform.
 inline constexpr const char* kLineEnd = "\n";
 
+// One run of bytes without a gap in a file that places data at addresses
+// (Intel HEX, S-records, an ELF file's segments).
+struct Region {
+  std::uint64_t address = 0;
+  Bytes bytes;
+  std::size_t line = 0;     // of the record that placed the first byte; 0 in a binary file
+  std::size_t endLine = 0;  // of the record that placed the last byte
+  std::uint64_t end() const { return address + bytes.size(); }
+};
+
 // A table file read back: its bytes and what its format said about them.
 struct Decoded {
   TableFormat format = TableFormat::kBinary;
   Bytes bytes;
   std::uint32_t address = 0;  // the load address of the first byte (hex formats)
   std::string name;           // the C array's identifier, or the S0 header's text
+  // What the hex readers found before the table is taken out of them
+  // (TakeTable): every region in address order, and whether an end or count
+  // record showed that the file was not cut short.
+  std::vector<Region> regions;
+  bool whole = true;
+  std::size_t lastLine = 0;  // the file's last line, where a file cut short shows
+  // Where in a larger file the table was found ("ELF section .logo"), or
+  // empty when the file held the table alone.
+  std::string within;
 };
 
 // Why a text file is not a table file in its format: the line (from 1) where

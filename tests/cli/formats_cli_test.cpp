@@ -257,44 +257,89 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
   };
   // Line 3 of the Intel HEX file is the record of bytes 32-47.
   const std::string line3 = good.substr(good.find(":10002000"), 43);
+  const std::string kEnd = ":00000001FF\n";
   std::string badChecksum = line3;
   badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
+  // The table's last records and the end record gone: cut short.
+  const std::string cut = good.substr(0, good.find(":100F0000"));
+  // A record that puts other values where line 3 put bytes 32-47.
+  ASSERT_EQ(Cli({"table0", File("t0.bin")}).status, 0);
+  const Bytes t0 = Read("t0.bin");
+  Bytes changed(t0.begin() + 32, t0.begin() + 48);
+  changed[0] ^= 1;
+  const std::string otherRecord = formats::WriteIntelHex(changed.data(), changed.size(), 32);
+  const std::string otherData = otherRecord.substr(0, otherRecord.find('\n'));
   struct Case {
     const char* name;
     std::string text;
-    std::string message;
+    std::vector<std::string> at;  // --at and its value, or nothing
+    std::string message;          // the whole line after the file's name
   };
   const Case cases[] = {
-      {"bad checksum", edit(good, 3, badChecksum),
-       ", line 3: bad checksum; as Intel HEX it holds "
-       "no table file."},
-      {"overrunning record", edit(good, 3, ":14" + line3.substr(3)),
-       ", line 3: the record's count says 20 data bytes, it holds 16; as Intel HEX"},
-      {"address gap", edit(good, 3, ""),
-       ", line 4: a gap: the data record starts at 0x00000030, the data before end at 0x00000020"},
-      {"S-record gap", edit(goodSrec, 3, ""),
-       ", line 4: a gap: the data record starts at 0x00000020, the data before end at "
-       "0x00000010; as S-records it holds no table file."},
+      {"bad checksum",
+       edit(good, 3, badChecksum),
+       {},
+       ":3: error: bad checksum; as Intel HEX it holds no table file."},
+      {"overrunning record",
+       edit(good, 3, ":14" + line3.substr(3)),
+       {},
+       ":3: error: the record's count says 20 data bytes, it holds 16; as Intel HEX it holds no "
+       "table file."},
+      {"other data over placed bytes",
+       good.substr(0, good.rfind(':')) + otherData + "\n" + kEnd,
+       {},
+       ":257: error: the data record puts other data at 0x00000020 than a record "
+       "before it placed there; as Intel HEX it holds no table file."},
+      {"a gap inside the table",
+       edit(good, 3, ""),
+       {"--at", "0"},
+       ":2: error: the data from 0x00000000 end after 32 bytes, short of a table: a gap or "
+       "a table cut short; as Intel HEX it holds no table file."},
+      {"a table cut short",
+       cut,
+       {},
+       ":240: error: the file ends without an end or count record, 3840 bytes from "
+       "0x00000000, short of a table: it may be cut short; as Intel HEX it holds no table "
+       "file."},
+      {"a count that lies",
+       edit(goodSrec, 3, ""),
+       {},
+       ":258: error: the count record says 256 data records, 255 came before it; as S-records it "
+       "holds no table file."},
   };
   const std::string out = Put("out.bin", kSentinel);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string bad = PutText("bad.hex", c.text);
-    const std::string expected = Absolute(bad) + c.message;
-    test::ProcessResult run = Cli({"table1", out, "--onto", bad});
+    // The compiler's form, from the line's start, without kestrum-cli's prefix.
+    const std::string expected = Absolute(bad) + c.message + "\n";
+    std::vector<std::string> onto = {"table1", out, "--onto", bad};
+    std::vector<std::string> info = {"info", bad};
+    std::vector<std::string> compare = {"compare", bad, File("t0.hex"), "--diff-picture",
+                                        File("d.png")};
+    for (auto* args : {&onto, &info, &compare}) args->insert(args->end(), c.at.begin(), c.at.end());
+    test::ProcessResult run = Cli(onto);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(Read("out.bin"), kSentinel);
-    run = Cli({"info", bad});
+    run = Cli(info);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(run.out, "");
-    run = Cli({"compare", bad, File("t0.hex"), "--diff-picture", File("d.png")});
+    run = Cli(compare);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(test::FileExists(File("d.png")));
   }
+  // Two regions and no --at: what the file holds, and a question for --at.
+  const std::string two = PutText("two.hex", edit(good, 3, ""));
+  const test::ProcessResult run = Cli({"info", two});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrum-cli: error: " + Absolute(two) +
+                         ": it holds 2 regions, 0x00000000-0x0000001F (32 bytes) and "
+                         "0x00000030-0x00000FFF (4048 bytes): give --at with the table's "
+                         "address; as Intel HEX it holds no table file.\n");
 }
 
 // The pairs the dialog's sequences make, with compare's exact report.

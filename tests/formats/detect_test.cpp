@@ -11,7 +11,7 @@
 namespace kestrum::formats {
 namespace {
 
-const std::vector<std::size_t> kSizes = {4096, 245760};
+const TableRequest kSizes = {std::nullopt, "", {4096, 245760}, std::nullopt};
 
 Bytes AsBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
