@@ -16,6 +16,8 @@
 #include "kestrum_version.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
+#include "tests/formats/elf_fixture.h"
+#include "tests/formats/sample_bytes.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -212,6 +214,103 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
     EXPECT_EQ(Read("out.hex"), kSentinel);
     EXPECT_FALSE(test::FileExists(File("o.h")));
   }
+}
+
+// The text of a hex file without the lines that start with any of drop.
+std::string Without(const std::string& text, const std::vector<std::string>& drop) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string line = text.substr(at, end - at);
+    bool dropped = false;
+    for (const std::string& d : drop) dropped = dropped || line.compare(0, d.size(), d) == 0;
+    if (!dropped) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
+// A firmware image in each form that holds a table among other data: code at
+// the start of flash, the table at 0x08040000 (its own section in the ELF).
+TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
+  ASSERT_EQ(Cli({"table1", File("t.bin")}).status, 0);
+  const Bytes table = Read("t.bin");
+  const Bytes code = formats::test::SampleBytes(200);
+  const std::string codeHex = formats::WriteIntelHex(code.data(), code.size(), 0x08000000);
+  const std::string tableHex = formats::WriteIntelHex(table.data(), table.size(), 0x08040000);
+  const std::string codeSrec = formats::WriteSrec(code.data(), code.size(), 0x08000000, "fw");
+  const std::string tableSrec = formats::WriteSrec(table.data(), table.size(), 0x08040000, "t");
+  struct Image {
+    const char* name;
+    Bytes file;
+    std::string format;  // what info says it read
+  };
+  const std::string hex = Without(codeHex, {":00000001"}) + tableHex;
+  const std::string srec = Without(codeSrec, {"S5", "S7"}) + Without(tableSrec, {"S0", "S5"});
+  const Image images[] = {
+      {"fw.hex", Bytes(hex.begin(), hex.end()), "Intel HEX at 0x08040000"},
+      {"fw.srec", Bytes(srec.begin(), srec.end()), "S-records at 0x08040000, header \"fw\""},
+      {"fw.elf",
+       formats::test::MakeElf(false, false, {{0x08000000, code}, {0x08040000, table}},
+                              {{".text", 0x08000000, code}, {".kestrum", 0x08040000, table}}),
+       "ELF segments at 0x08040000"},
+  };
+  const std::string expectedOnto = File("expected.bin");
+  ASSERT_EQ(Cli({"table1", expectedOnto, "--onto", File("t.bin"), "--help0", "-"}).status, 0);
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.name);
+    const std::string path = Put(image.name, image.file);
+    // Without --at: what it holds, and a question for --at.
+    test::ProcessResult run = Cli({"info", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(": it holds 2 regions, 0x08000000-0x080000C7 (200 bytes) and "
+                     "0x08040000-0x08040FFF (4096 bytes): give --at with the table's address"),
+        std::string::npos)
+        << run.err;
+    run = Cli({"info", path, "--at", "0x08040000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.outText().find("Format: " + image.format + "\n"), std::string::npos)
+        << run.outText();
+    EXPECT_NE(run.outText().find("Table 1 samples (bytes 0-127): yes"), std::string::npos)
+        << run.outText();
+    run = Cli({"compare", path, File("t.bin"), "--at", "134479872"});  // 0x08040000 in decimal
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.outText().find("Result: equal\n"), std::string::npos) << run.outText();
+    const std::string onto = File("onto.bin");
+    run = Cli({"table1", onto, "--onto", path, "--at", "0x08040000", "--help0", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read("onto.bin"), Read("expected.bin"));
+    // No table at the address the code is at: the data end before a table's length.
+    run = Cli({"info", path, "--at", "0x08000000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the data from 0x08000000 end after 200 bytes, short of a table"),
+              std::string::npos)
+        << run.err;
+  }
+  // An ELF section by its name; a section asked of a hex file.
+  const std::string elf = File("fw.elf");
+  test::ProcessResult run = Cli({"compare", elf, File("t.bin"), "--at", ".kestrum"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.outText().find("A: " + Absolute(elf) + " (ELF section .kestrum at 0x08040000)"),
+            std::string::npos)
+      << run.outText();
+  run = Cli({"info", File("fw.hex"), "--at", ".kestrum"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--at names a section, and only an ELF file has sections"),
+            std::string::npos)
+      << run.err;
+  // An address as objdump prints it is refused, not read as decimal.
+  run = Cli({"info", File("fw.hex"), "--at", "08040000"});
+  EXPECT_EQ(run.status, 64);
+  EXPECT_NE(run.err.find("--at '08040000' starts with 0 but not 0x: write 0x08040000"),
+            std::string::npos)
+      << run.err;
+  run = Cli({"table1", File("x.bin"), "--at", "0x08040000"});
+  EXPECT_EQ(run.status, 64);
+  EXPECT_NE(run.err.find("--at applies to --onto's file only: give --onto"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(test::FileExists(File("x.bin")));
 }
 
 TEST_F(FormatsCliTest, OntoInfoAndCompareReadEveryFormat) {

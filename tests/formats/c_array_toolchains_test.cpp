@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "formats/c_array.h"
+#include "formats/detect.h"
 #include "sample_bytes.h"
 
 namespace kestrum::formats {
@@ -200,6 +201,25 @@ TEST_F(CArrayToolchainsTest, PlacesTheArrayOnACortexM0) {
       EXPECT_EQ(one.section, ".rodata");
       EXPECT_EQ(table.address, (one.address + c.alignment) & ~(c.alignment - 1ul)) << what;
     }
+    // The linked image gives the table back: at its address from the ELF
+    // file and from objcopy's Intel HEX of it, and by its section's name.
+    ASSERT_EQ(Run(std::string(KESTRUM_ARM_OBJCOPY) + " -O ihex fw.elf fw.hex").first, 0);
+    std::vector<TableRequest> requests = {
+        {static_cast<std::uint32_t>(table.address), "", {4096, 245760}, std::nullopt}};
+    if (*c.section) requests.push_back({std::nullopt, c.section, {4096, 245760}, std::nullopt});
+    for (const char* image : {"fw.elf", "fw.hex"})
+      for (const TableRequest& request : requests) {
+        if (!request.section.empty() && std::string(image) == "fw.hex") continue;
+        Decoded decoded;
+        DecodeError error;
+        TableFormat format{};
+        ASSERT_EQ(
+            DecodeTableFile(Read((dir_ / image).string()), request, &decoded, &error, &format),
+            DecodeOutcome::kDecoded)
+            << what << " " << image << ": " << error.what;
+        EXPECT_EQ(decoded.bytes, bytes) << what << " " << image;
+        EXPECT_EQ(decoded.address, table.address) << what << " " << image;
+      }
   }
 }
 
