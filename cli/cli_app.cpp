@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -132,17 +133,71 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
+// A command line that asks only for the help or the version, or gives too
+// few arguments, answered as CLI11 would answer it but without parsing:
+// CLI11 answers these by throwing, and the first exception a static
+// executable throws sorts its whole unwind table (13 M instructions, about
+// 2 ms). Any other command line, nullopt: CLI11 parses it.
+std::optional<int> AnswerWithoutParsing(const CLI::App& app, int argc, char** argv,
+                                        FileSystem& files, CliReporter& reporter) {
+  const std::string first = argv[1];
+  const auto printed = [&files, &reporter](const std::string& text) {
+    return PrintText(text, files, reporter) ? kExitSuccess : kExitError;
+  };
+  const auto isHelp = [](const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+  };
+  if (argc == 2 && isHelp(argv[1])) return printed(app.help());
+  const CLI::App* command = nullptr;
+  for (const CLI::App* one : app.get_subcommands({}))
+    if (one->get_name() == first) command = one;
+  if (!command) return std::nullopt;
+  if (argc == 3 && isHelp(argv[2])) return printed(command->help(app.get_name()));
+  // The words given to the command's positional arguments, when it is given
+  // no option (an option's own checks come first in CLI11).
+  std::size_t given = 0;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      given += static_cast<std::size_t>(argc - i - 1);
+      break;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return std::nullopt;
+    ++given;
+  }
+  // CLI11 fills the positional arguments in order and names the first
+  // required one left empty; a list takes all the rest, and its command
+  // counts them itself.
+  for (const CLI::Option* option : command->get_options()) {
+    if (!option->get_positional()) {
+      if (option->get_required()) return std::nullopt;
+      continue;
+    }
+    if (given == 0) {
+      if (!option->get_required()) continue;
+      return ReportUsage(UsageErrorText(option->get_name() + " is required", first), reporter);
+    }
+    if (option->get_items_expected_max() != 1) return std::nullopt;
+    --given;
+  }
+  return std::nullopt;
+}
+
 int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter) {
   // "/?" where the platform means help by it, before "--" ends the options.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
     if (IsHelpSwitch(argv[i])) argv[i] = const_cast<char*>("--help");
+  const std::string version = std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
+                              KESTRUM_COPYRIGHT + "\n" + kLicenseLine;
+  // Neither needs the commands built.
+  if (argc == 1) return ReportUsage(UsageErrorText("A subcommand is required", ""), reporter);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return PrintText(version + "\n", files, reporter) ? kExitSuccess : kExitError;
   CLI::App app{"Writes Kestrum's table files and BMP Table files, and shows what they hold."};
   app.name("kestrum-cli");
   // Paths such as /tmp/x.bin are paths on Windows too; subcommands inherit this.
   app.allow_windows_style_options(false);
   UseKestrumHelp(app, HelpWidth(files));
-  app.set_version_flag("--version", std::string("kestrum-cli (Kestrum) ") + KESTRUM_VERSION + "\n" +
-                                        KESTRUM_COPYRIGHT + "\n" + kLicenseLine);
+  app.set_version_flag("--version", version);
   app.require_subcommand(1, 1);
   app.footer(std::string("Run 'kestrum-cli COMMAND --help' for a command's options.\n\n") +
              kExamples + ExitStatusList());
@@ -153,6 +208,8 @@ int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter)
   if (!unknown.empty()) return ReportUsage(UnknownCommandText(app, unknown), reporter);
   const std::string optionError = OptionErrorIn(app, argc, argv);
   if (!optionError.empty()) return ReportUsage(optionError, reporter);
+  if (const std::optional<int> answered = AnswerWithoutParsing(app, argc, argv, files, reporter))
+    return *answered;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

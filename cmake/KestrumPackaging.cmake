@@ -47,3 +47,35 @@ else()
   add_custom_target(kestrum_man ALL DEPENDS ${man}.gz)
   install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# The CMake package (find_package(Kestrum): Kestrum::cli and kestrum_add_table).
+# Installed beside the programs on Windows (cmake/, which find_package looks
+# in below every folder on PATH) and in the data folder on Linux; the
+# program is found from the package's own place. Version checks ignore the
+# pointer size: a firmware build for a 32-bit target, or a 64-bit project
+# on Windows, runs the same kestrum-cli.
+include(CMakePackageConfigHelpers)
+if(WIN32)
+  set(KESTRUM_CMAKE_DIR cmake)
+  set(KESTRUM_CLI_PATH "\${CMAKE_CURRENT_LIST_DIR}/../kestrum-cli.exe")
+else()
+  set(KESTRUM_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/Kestrum)
+  set(KESTRUM_CLI_PATH "\${CMAKE_CURRENT_LIST_DIR}/../../../${CMAKE_INSTALL_BINDIR}/kestrum-cli")
+endif()
+set(package_in ${PROJECT_SOURCE_DIR}/packaging/cmake/KestrumConfig.cmake.in)
+configure_file(${package_in} ${CMAKE_BINARY_DIR}/package/cmake/KestrumConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/cmake/KestrumConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${CMAKE_BINARY_DIR}/package/cmake/KestrumConfig.cmake
+              ${CMAKE_BINARY_DIR}/package/cmake/KestrumConfigVersion.cmake
+        DESTINATION ${KESTRUM_CMAKE_DIR})
+
+# The same package in the build folder (cmake-package/), naming the
+# kestrum-cli built there: projects such as examples/firmware are built
+# against it with -DKestrum_DIR=BUILD/cmake-package.
+set(KESTRUM_CLI_PATH "$<TARGET_FILE:kestrum-cli>")
+configure_file(${package_in} ${CMAKE_BINARY_DIR}/cmake-package/KestrumConfig.cmake.gen @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/cmake-package/KestrumConfig.cmake
+     INPUT ${CMAKE_BINARY_DIR}/cmake-package/KestrumConfig.cmake.gen)
+configure_file(${CMAKE_BINARY_DIR}/package/cmake/KestrumConfigVersion.cmake
+               ${CMAKE_BINARY_DIR}/cmake-package/KestrumConfigVersion.cmake COPYONLY)

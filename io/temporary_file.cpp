@@ -1,11 +1,12 @@
 // The temporary-file guard and the list of live temporary files that a
-// signal handler reads: slots claimed and released with atomics, paths in
-// one block of fixed-size buffers allocated once.
+// signal handler reads: slots claimed and released with atomics, their
+// states in static storage, their paths in blocks allocated as slots are
+// first used.
 #include "io/temporary_file.h"
 
 #include <atomic>
 #include <cstring>
-#include <memory>
+#include <new>
 
 namespace kestrum {
 
@@ -15,48 +16,62 @@ namespace {
 
 enum SlotState : int { kFree, kFilling, kListed };
 
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[kPathBytes];
-};
+// The paths of this many slots are allocated together, at the first use of
+// one of them, and never freed: a handler may read them until the process
+// ends. A run with one temporary file touches one page of states and one of
+// paths, whatever the number of slots.
+constexpr int kBlockSlots = 16;
+using PathBlock = char[kBlockSlots][kPathBytes];
 
-// Allocated at the first temporary file and never freed: a handler may read
-// it at any moment until the process ends.
-std::atomic<Slot*> slots{nullptr};
+// Zero-initialised static storage (kFree is 0, no block yet).
+std::atomic<int> states[kSlots]{};
+std::atomic<PathBlock*> blocks[kSlots / kBlockSlots]{};
 
-Slot* Slots() {
-  Slot* have = slots.load();
-  if (have) return have;
-  Slot* made = new Slot[kSlots];
-  if (slots.compare_exchange_strong(have, made)) return made;
-  delete[] made;
-  return have;
+static_assert(kFree == 0, "a slot in zero-initialised storage is free");
+static_assert(kSlots % kBlockSlots == 0, "every slot has a block");
+
+// The path buffer of slot, its block allocated if need be; null when there
+// is no memory for it.
+char* PathOf(int slot) {
+  std::atomic<PathBlock*>& block = blocks[slot / kBlockSlots];
+  PathBlock* have = block.load();
+  if (!have) {
+    PathBlock* made = new (std::nothrow) PathBlock[1];
+    if (!made) return nullptr;
+    if (block.compare_exchange_strong(have, made))
+      have = made;
+    else
+      delete[] made;
+  }
+  return (*have)[slot % kBlockSlots];
 }
 
 }  // namespace
 
 int Enlist(const std::string& path) {
   if (path.size() >= kPathBytes) return -1;
-  Slot* all = Slots();
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
-    if (!all[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(all[i].path, path.c_str(), path.size() + 1);
-    all[i].state.store(kListed);
+    if (!states[i].compare_exchange_strong(expected, kFilling)) continue;
+    char* const buffer = PathOf(i);
+    if (!buffer) {
+      states[i].store(kFree);
+      return -1;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    states[i].store(kListed);
     return i;
   }
   return -1;
 }
 
 void Delist(int slot) {
-  if (slot >= 0) Slots()[slot].state.store(kFree);
+  if (slot >= 0) states[slot].store(kFree);
 }
 
 void ForEachListed(void (*remove)(const char* path)) {
-  Slot* all = slots.load();
-  if (!all) return;
   for (int i = 0; i < kSlots; ++i)
-    if (all[i].state.load() == kListed) remove(all[i].path);
+    if (states[i].load() == kListed) remove((*blocks[i / kBlockSlots].load())[i % kBlockSlots]);
 }
 
 }  // namespace temporary_files

@@ -8,6 +8,7 @@
 
 #include "bitmap/bitmap_header.h"
 #include "picture/decoders.h"
+#include "picture/row_output.h"
 
 namespace kestrum {
 
@@ -174,8 +175,9 @@ void RowFromPalette(const std::uint8_t* src, int bits, const Palette& palette, s
   }
 }
 
-// Uncompressed rows; the data must hold every row.
-std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l, const Target& t) {
+// Uncompressed rows, handed on top first whichever way the file stores
+// them; the data must hold every row.
+std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l, RowOutput& rows) {
   const std::size_t stride = ((static_cast<std::size_t>(l.width) * l.bits + 31) / 32) * 4;
   const std::size_t lastRow = (static_cast<std::size_t>(l.width) * l.bits + 7) / 8;
   const std::size_t have = size - l.pixelsAt;
@@ -185,7 +187,6 @@ std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l
     return "its pixel data end after " + std::to_string(rows) + " of " + std::to_string(l.height) +
            " rows";
   }
-  const std::uint8_t* src = data + l.pixelsAt;
   Channel ch[4];
   if (l.bits == 16 || l.bits == 32) {
     std::uint32_t masks[4] = {l.masks[0], l.masks[1], l.masks[2], l.masks[3]};
@@ -201,8 +202,11 @@ std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l
       if (!MakeChannel(masks[i], &ch[i])) return "its colour masks are not runs of bits";
   }
   const Palette palette = l.bits <= 8 ? ReadPalette(data, l) : Palette{};
-  for (long long r = 0; r < l.height; ++r, src += stride) {
-    std::uint8_t* out = t.Row(r);
+  const int channels = l.hasMasks && l.masks[3] != 0 ? 4 : 3;
+  for (long long y = 0; y < l.height; ++y) {
+    const long long r = l.topDown ? y : l.height - 1 - y;  // the row in the file
+    const std::uint8_t* src = data + l.pixelsAt + static_cast<std::size_t>(r) * stride;
+    std::uint8_t* out = rows.Next();
     if (l.bits <= 8) {
       RowFromPalette(src, l.bits, palette, out, l.width);
     } else if (l.bits == 24) {
@@ -211,15 +215,16 @@ std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l
       }
     } else {
       const int bytes = l.bits / 8;
-      for (long long x = 0; x < l.width; ++x, out += t.channels) {
+      for (long long x = 0; x < l.width; ++x, out += channels) {
         const std::uint8_t* p = src + bytes * x;
         const std::uint32_t pixel = bytes == 2 ? LoadLE16(p) : LoadLE32(p);
         out[0] = ch[0].Value(pixel, 0);
         out[1] = ch[1].Value(pixel, 0);
         out[2] = ch[2].Value(pixel, 0);
-        if (t.channels == 4) out[3] = ch[3].Value(pixel, 255);
+        if (channels == 4) out[3] = ch[3].Value(pixel, 255);
       }
     }
+    rows.Put();
   }
   return {};
 }
@@ -284,23 +289,28 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
 
   Decoded result;
-  Picture& picture = result.picture;
-  const bool alpha = l.hasMasks && l.masks[3] != 0;
-  picture.width = picture.fullWidth = static_cast<int>(l.width);
-  picture.height = picture.fullHeight = static_cast<int>(l.height);
-  picture.channels = alpha ? 4 : 3;
+  RowOutput rows(request, &result.picture);
+  RowsShape shape;
+  shape.width = shape.fullWidth = static_cast<int>(l.width);
+  shape.height = shape.fullHeight = static_cast<int>(l.height);
+  shape.channels = l.hasMasks && l.masks[3] != 0 ? 4 : 3;
+  const bool runs = l.compression == kBiRle8 || l.compression == kBiRle4;
   // Uncompressed data must all be there: judged before the pixels' memory is taken.
-  if (l.compression != kBiRle8 && l.compression != kBiRle4) {
+  if (!runs) {
     const std::size_t stride = ((static_cast<std::size_t>(l.width) * l.bits + 31) / 32) * 4;
     if ((size - l.pixelsAt) / stride + 1 < static_cast<std::size_t>(l.height))
       return Damaged("its pixel data end after " + std::to_string((size - l.pixelsAt) / stride) +
                      " of " + std::to_string(l.height) + " rows");
   }
-  picture.pixels.resize(static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height) *
-                        picture.channels);
-  const Target target{picture.pixels.data(), l.width, l.height, picture.channels, l.topDown};
-  wrong = l.compression == kBiRle8 || l.compression == kBiRle4 ? ReadRuns(data, size, l, target)
-                                                               : ReadRows(data, size, l, target);
+  if (!rows.Begin(shape)) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+  if (runs) {
+    // Runs and deltas may land anywhere below the last: the picture is held whole.
+    const Target target{rows.All(), l.width, l.height, shape.channels, l.topDown};
+    wrong = ReadRuns(data, size, l, target);
+    if (wrong.empty()) rows.PutAll();
+  } else {
+    wrong = ReadRows(data, size, l, rows);
+  }
   if (!wrong.empty()) return Damaged(wrong);
   return result;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "picture/decoders.h"
+#include "picture/row_output.h"
 
 namespace kestrum {
 
@@ -79,21 +80,22 @@ Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeReques
   if (!colours) return Damaged("it has no colour table");
 
   Decoded result;
-  Picture& picture = result.picture;
-  picture.width = picture.fullWidth = gif->SWidth;
-  picture.height = picture.fullHeight = gif->SHeight;
-  picture.channels = 4;
-  const std::size_t stride = static_cast<std::size_t>(gif->SWidth) * 4;
-  picture.pixels.assign(stride * static_cast<std::size_t>(gif->SHeight), 0);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
-  auto put = [&](int y) {
-    const long long screenY = static_cast<long long>(frame.Top) + y;
-    if (screenY < 0 || screenY >= gif->SHeight) return;
-    std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(screenY) * stride;
-    for (int x = 0; x < frame.Width; ++x) {
+  RowOutput out(request, &result.picture);
+  RowsShape shape;
+  shape.width = shape.fullWidth = gif->SWidth;
+  shape.height = shape.fullHeight = gif->SHeight;
+  shape.channels = 4;
+  if (!out.Begin(shape)) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
+  const long long screenWidth = gif->SWidth, screenHeight = gif->SHeight;
+  // Screen row y: transparent, with frame line `line` drawn over it (none when null).
+  int screenRow = 0;
+  auto put = [&](const GifPixelType* line) {
+    std::uint8_t* row = out.Next();
+    std::memset(row, 0, out.stride());
+    for (int x = 0; line && x < frame.Width; ++x) {
       const long long screenX = static_cast<long long>(frame.Left) + x;
-      if (screenX >= gif->SWidth) break;
-      const int index = line[static_cast<std::size_t>(x)];
+      if (screenX >= screenWidth) break;
+      const int index = line[x];
       if (index == transparent) continue;
       std::uint8_t* p = row + screenX * 4;
       if (index < colours->ColorCount) {
@@ -104,20 +106,36 @@ Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeReques
       }
       p[3] = 255;
     }
+    out.Put();
+    ++screenRow;
   };
+  const std::size_t width = static_cast<std::size_t>(frame.Width);
   if (frame.Interlace) {
+    // The passes fill lines all over the frame: its colour indexes are held
+    // whole (a byte a pixel), then drawn in order.
+    std::vector<GifPixelType> lines(width * static_cast<std::size_t>(frame.Height));
     static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
-      for (int y = kStart[pass]; y < frame.Height; y += kStep[pass]) {
-        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(gif->Error);
-        put(y);
-      }
-  } else {
-    for (int y = 0; y < frame.Height; ++y) {
-      if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(gif->Error);
-      put(y);
+      for (int y = kStart[pass]; y < frame.Height; y += kStep[pass])
+        if (DGifGetLine(gif, &lines[width * y], frame.Width) == GIF_ERROR)
+          return GifFailure(gif->Error);
+    while (screenRow < screenHeight) {
+      const long long y = screenRow - static_cast<long long>(frame.Top);
+      put(y >= 0 && y < frame.Height ? &lines[width * static_cast<std::size_t>(y)] : nullptr);
     }
+    return result;
   }
+  // Lines go out as they are read, the screen's rows above and below the frame around them;
+  // lines below the screen are still read, so that damage there refuses the picture.
+  std::vector<GifPixelType> line(width);
+  for (int y = 0; y < frame.Height; ++y) {
+    if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return GifFailure(gif->Error);
+    const long long wanted = static_cast<long long>(frame.Top) + y;
+    if (wanted >= screenHeight) continue;
+    while (screenRow < wanted) put(nullptr);
+    put(line.data());
+  }
+  while (screenRow < screenHeight) put(nullptr);
   return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include "picture/decoders.h"
 #include "picture/orientation.h"
+#include "picture/row_output.h"
 
 namespace kestrum {
 
@@ -134,7 +135,7 @@ void CmykToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, JDIMENSION width, bo
 // The decoding proper; libjpeg's long jumps land here. Nothing with a
 // destructor is made between the setjmp and the last call into libjpeg.
 bool Run(Decompressor& d, const std::uint8_t* data, std::size_t size, const DecodeRequest& request,
-         Decoded* result, std::vector<std::uint8_t>* cmykRow) {
+         RowOutput& out, Decoded* result, std::vector<std::uint8_t>* cmykRow) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   Picture& picture = result->picture;
   if (setjmp(d.error.jump)) return false;
@@ -175,19 +176,25 @@ bool Run(Decompressor& d, const std::uint8_t* data, std::size_t size, const Deco
   }
   jpeg_start_decompress(&cinfo);
   const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  picture.fullWidth = static_cast<int>(cinfo.image_width);
-  picture.fullHeight = static_cast<int>(cinfo.image_height);
-  picture.channels = 3;
-  picture.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+  RowsShape shape;
+  shape.width = static_cast<int>(width);
+  shape.height = static_cast<int>(height);
+  shape.fullWidth = static_cast<int>(cinfo.image_width);
+  shape.fullHeight = static_cast<int>(cinfo.image_height);
+  shape.orientation = picture.orientation;
+  if (!out.Begin(shape)) {
+    *result = Refusal(PictureError::kOutOfMemory, "Out of memory.");
+    return true;
+  }
   if (cmyk) cmykRow->resize(static_cast<std::size_t>(width) * 4);
+  // Row by row whatever the file: a progressive one is held by libjpeg
+  // itself, as coefficients, within its memory bound.
   while (cinfo.output_scanline < height) {
-    std::uint8_t* row =
-        picture.pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 3;
+    std::uint8_t* row = out.Next();
     JSAMPROW target = cmyk ? cmykRow->data() : row;
     if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) ERREXIT(&cinfo, JERR_INPUT_EOF);
     if (cmyk) CmykToRgb(cmykRow->data(), row, width, cinfo.saw_Adobe_marker);
+    out.Put();
   }
   jpeg_finish_decompress(&cinfo);
   return true;
@@ -199,7 +206,8 @@ Decoded DecodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeReque
   Decompressor d;
   Decoded result;
   std::vector<std::uint8_t> cmykRow;
-  if (!Run(d, data, size, request, &result, &cmykRow)) {
+  RowOutput out(request, &result.picture);
+  if (!Run(d, data, size, request, out, &result, &cmykRow)) {
     const int code = d.error.pub.msg_code;
     if (code == JERR_OUT_OF_MEMORY) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
     if (code == JERR_NO_BACKING_STORE)

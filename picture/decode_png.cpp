@@ -14,6 +14,8 @@
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 #include "picture/png_bomb.h"
+#include "picture/png_data_check.h"
+#include "picture/row_output.h"
 
 namespace kestrum {
 
@@ -109,6 +111,21 @@ bool HeaderSize(const std::uint8_t* data, std::size_t size, long long* width, lo
   return true;
 }
 
+// For an interlaced picture, which is held whole, what is wrong with its
+// data, found before its memory is taken; empty when it is sound or not
+// interlaced. A bomb is refused on its chunk lengths before anything is inflated.
+std::string InterlacedFault(const std::uint8_t* data, std::size_t size, long long width,
+                            long long height, int depth) {
+  constexpr std::size_t kColourTypeAt = kSignatureSize + 17, kInterlaceAt = kSignatureSize + 20;
+  if (size <= kInterlaceAt || data[kInterlaceAt] != 1) return {};
+  const int colourType = data[kColourTypeAt];
+  const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
+  std::string fault = PngDataBeyondPicture(data, size, w, h, depth, channels);
+  if (fault.empty()) fault = InterlacedPngFault(data, size, w, h, depth * channels);
+  return fault;
+}
+
 struct PngObjects {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -116,21 +133,29 @@ struct PngObjects {
   ~PngObjects() { png_destroy_read_struct(&png, &info, &end); }
 };
 
-int OrientationOf(png_structp png, png_infop info) {
-  png_uint_32 length = 0;
-  png_bytep exif = nullptr;
-  if (png_get_eXIf_1(png, info, &length, &exif) && exif) return ExifOrientation(exif, length);
+// The orientation in the file's first eXIf chunk, found on its bytes so that
+// it is known before the first row, wherever the chunk stands; libpng still
+// checks its CRC as it reads it.
+int OrientationOf(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = kSignatureSize;
+  while (size >= at && size - at >= 12) {
+    const std::uint32_t length = LoadBE32(data + at);
+    if (length > size - at - 12) break;
+    const std::uint8_t* type = data + at + 4;
+    if (std::memcmp(type, "eXIf", 4) == 0) return ExifOrientation(type + 4, length);
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    at += 12 + std::size_t{length};
+  }
   return 1;
 }
 
 // The decoding proper, with libpng's long jump back here on any error: no
 // object with a destructor is made between setjmp and the last call into
-// libpng.
-bool Run(PngObjects& objects, Context& context, const DecodeRequest& request, Decoded* result,
-         std::vector<png_bytep>* rows) {
+// libpng. A picture that is not interlaced goes out row by row.
+bool Run(PngObjects& objects, Context& context, const DecodeRequest& request, RowOutput& out,
+         Decoded* result, std::vector<png_bytep>* rows) {
   png_structp png = objects.png;
   png_infop info = objects.info;
-  Picture& picture = result->picture;
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &context, Read);
   png_set_user_limits(png, static_cast<png_uint_32>(request.limits.maxSide),
@@ -143,6 +168,7 @@ bool Run(PngObjects& objects, Context& context, const DecodeRequest& request, De
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (Refuses(context, png, info, request, result)) return true;
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   png_set_expand(png);  // palettes, grey of fewer than 8 bits, tRNS as alpha
   png_set_scale_16(png);
   png_set_gray_to_rgb(png);
@@ -150,17 +176,32 @@ bool Run(PngObjects& objects, Context& context, const DecodeRequest& request, De
   png_read_update_info(png, info);
   const int channels = png_get_channels(png, info);
   if (channels != 3 && channels != 4) png_error(png, "an unexpected number of channels");
-  picture.width = picture.fullWidth = static_cast<int>(width);
-  picture.height = picture.fullHeight = static_cast<int>(height);
-  picture.channels = channels;
-  picture.pixels.resize(static_cast<std::size_t>(width) * height * channels);
-  rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y)
-    (*rows)[y] = picture.pixels.data() + static_cast<std::size_t>(y) * width * channels;
-  png_read_image(png, rows->data());
+  RowsShape shape;
+  shape.width = shape.fullWidth = static_cast<int>(width);
+  shape.height = shape.fullHeight = static_cast<int>(height);
+  shape.channels = channels;
+  shape.orientation = OrientationOf(context.data, context.size);
+  if (!out.Begin(shape)) {
+    *result = Refusal(PictureError::kOutOfMemory, "Out of memory.");
+    return true;
+  }
+  if (interlaced) {
+    // Each pass fills rows all over the picture: it is held whole (its data
+    // were found sound first, in DecodePng).
+    std::uint8_t* all = out.All();
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = all + std::size_t{y} * out.stride();
+    png_read_image(png, rows->data());
+    png_read_end(png, objects.end);
+    out.PutAll();
+    return true;
+  }
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(png, out.Next(), nullptr);
+    out.Put();
+  }
+  // The end is read before the result counts: a wrong checksum after the last row refuses it.
   png_read_end(png, objects.end);
-  picture.orientation = OrientationOf(png, info);
-  if (picture.orientation == 1) picture.orientation = OrientationOf(png, objects.end);
   return true;
 }
 
@@ -175,6 +216,8 @@ Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeReques
     const std::string tooLarge =
         CheckPictureSize(width, height, depth == 16 ? 8 : 4, request.limits);
     if (!tooLarge.empty()) return Refusal(PictureError::kTooLarge, tooLarge);
+    if (const std::string fault = InterlacedFault(data, size, width, height, depth); !fault.empty())
+      return Damaged(fault);
   }
   Context context{data, size, 0, 0, request.limits.maxDecoderMemory, {}};
   PngObjects objects;
@@ -185,8 +228,9 @@ Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeReques
   objects.end = png_create_info_struct(objects.png);
   if (!objects.info || !objects.end) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
   Decoded result;
+  RowOutput out(request, &result.picture);
   std::vector<png_bytep> rows;
-  if (!Run(objects, context, request, &result, &rows)) return Damaged(context.message);
+  if (!Run(objects, context, request, out, &result, &rows)) return Damaged(context.message);
   return result;
 }
 

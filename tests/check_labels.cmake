@@ -3,7 +3,7 @@
 # test drops out of a labelled run unseen. Run as
 #   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P check_labels.cmake
 cmake_minimum_required(VERSION 3.25)
-set(kinds unit cli ui e2e package)
+set(kinds unit cli ui e2e package budget)
 
 execute_process(COMMAND ${CTEST} --show-only=json-v1
                 WORKING_DIRECTORY ${BUILD_DIR}

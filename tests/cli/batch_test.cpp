@@ -122,16 +122,16 @@ TEST(BatchTest, AFailedFlushOrMoveIsThatInputsErrorAndLeavesItsFileAsItWas) {
     // As the batch names them (with the platform's separator).
     const std::string flushFails = cli::OutputInDir("/memory/out", inputs[5]);
     const std::string moveFails = cli::OutputInDir("/memory/out", inputs[7]);
-    files.files[files.AbsolutePath(flushFails)] = old;
-    files.files[files.AbsolutePath(moveFails)] = old;
+    files.files[files.Key(flushFails)] = old;
+    files.files[files.Key(moveFails)] = old;
     files.Fail(flushFails, test::FileStep::kFlush, FileErrorCause::kHardIO);
     files.Fail(moveFails, test::FileStep::kCommit, FileErrorCause::kDiskFull);
     LinesReporter reporter;
     EXPECT_EQ(cli::RunEachInto("/memory/out", inputs, jobs, files, reporter, WriteOne),
               cli::kExitError);
-    EXPECT_TRUE(files.files[files.AbsolutePath(flushFails)] == old);
-    EXPECT_TRUE(files.files[files.AbsolutePath(moveFails)] == old);
-    EXPECT_EQ(files.files[files.AbsolutePath(cli::OutputInDir("/memory/out", inputs[6]))].size(),
+    EXPECT_TRUE(files.files[files.Key(flushFails)] == old);
+    EXPECT_TRUE(files.files[files.Key(moveFails)] == old);
+    EXPECT_EQ(files.files[files.Key(cli::OutputInDir("/memory/out", inputs[6]))].size(),
               inputs[6].size());
     EXPECT_EQ(files.TemporaryFiles(), 0u);
     // Each failure comes right after the failed input's own message.

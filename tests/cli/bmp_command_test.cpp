@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bitmap/bmp_conversion.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/cli/process_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -21,7 +21,7 @@ using test::Bytes;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-class BmpCommandTest : public test::CliFixture {
+class BmpCommandTest : public test::ProcessCliFixture {
  protected:
   // The planar image the core makes of these bytes.
   static Bytes Converted(const Bytes& file) {

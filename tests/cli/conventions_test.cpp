@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "kestrum_version.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/cli/process_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -30,7 +30,7 @@ namespace {
 const test::Bytes kSentinel = {'o', 'l', 'd', '\n'};
 const char* const kCommands[] = {"table0", "table1", "bmp", "image", "preview", "info"};
 
-class ConventionsTest : public test::CliFixture {};
+class ConventionsTest : public test::ProcessCliFixture {};
 
 TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
   const test::ProcessResult run = Cli({"--version"});

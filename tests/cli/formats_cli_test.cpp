@@ -14,7 +14,7 @@
 #include "formats/srec.h"
 #include "io/file_system.h"
 #include "kestrum_version.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/cli/process_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/formats/elf_fixture.h"
 #include "tests/formats/sample_bytes.h"
@@ -45,7 +45,7 @@ std::string Text(const Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class FormatsCliTest : public test::CliFixture {
+class FormatsCliTest : public test::ProcessCliFixture {
  protected:
   // Writes the table with args in bin and in each other format; returns bin's bytes.
   struct Written {

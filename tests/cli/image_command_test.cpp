@@ -11,7 +11,7 @@
 
 #include "bitmap/planar_image.h"
 #include "picture/decode.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/cli/process_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
@@ -38,7 +38,7 @@ std::string Show(const Colour& c) {
   return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-class ImageTest : public test::CliFixture {
+class ImageTest : public test::ProcessCliFixture {
  protected:
   // Whether this build of kestrum-cli reads PNG (libpng natively, the
   // system's imaging component on Windows).

@@ -1,26 +1,18 @@
-// kestrum-cli run as a process on files made here: its outputs against the
-// generation core's and the known CRC-32s, every refusal and warning with its
-// text and exit status, and OUT left as it was after every refusal.
+// kestrum-cli run in process on an in-memory file system: its outputs against
+// the generation core's and the known CRC-32s, every refusal and warning with
+// its text and exit status, OUT left as it was after every refusal and after a
+// fault at any step of a read or a write. What only a process shows is in
+// cli_process_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <tuple>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "bitmap/bitmap_header.h"
 #include "bitmap/planar_image.h"
+#include "formats/detect.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
 #include "tests/cli/cli_fixture.h"
@@ -32,14 +24,7 @@ namespace kestrum {
 namespace {
 
 using test::Bytes;
-using test::ReadFileBytes;
-using test::WriteFileBytes;
-
-#ifdef _WIN32
-const char* const kFullDevice = "Z:\\dev\\full";
-#else
-const char* const kFullDevice = "/dev/full";
-#endif
+using test::FileStep;
 
 const std::string kHelp0Default = "Enter Help 0 Text Here";
 const std::string kHelp1Default = "Enter Help 1 Text Here";
@@ -59,7 +44,7 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
 // The dialog's command on one table image, as a sequence of generations.
 class Dialog {
  public:
-  explicit Dialog(Reporter& reporter) : generator_(PlatformFileSystem(), reporter) {
+  Dialog(FileSystem& files, Reporter& reporter) : generator_(files, reporter) {
     state_.m_TableImage.fill(0xFF);
   }
 
@@ -82,33 +67,23 @@ class Dialog {
 
 class CliTest : public test::CliFixture {
  public:
-  // The names in the test's folder, apart from the runner's own files.
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(".run", 0) != 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   // What the dialog writes for one generation on a fresh image.
   Bytes CoreOutput(int table, const std::string& help0 = "", const std::string& help1 = "",
                    const std::string& bitmap = "") {
     test::RecordingReporter reporter;
-    Dialog dialog(reporter);
+    Dialog dialog(files_, reporter);
     const std::string out = File("core-" + std::to_string(coreRuns_++) + ".bin");
     dialog.Generate(table, out, help0, help1, bitmap);
-    return ReadFileBytes(out);
+    return Read(out);
   }
 
   // What the dialog tells the user about a bitmap for a BMP Table.
   std::string CoreBitmapMessage(const std::string& bitmap) {
     test::RecordingReporter reporter;
-    Dialog dialog(reporter);
+    Dialog dialog(files_, reporter);
     dialog.Generate(2, File("core-refused.bin"), "", "", bitmap);
     EXPECT_EQ(reporter.messages.size(), 1u);
-    EXPECT_FALSE(test::FileExists(File("core-refused.bin")));
+    EXPECT_FALSE(Exists("core-refused.bin"));
     return reporter.messages.empty() ? "" : reporter.messages[0].second;
   }
 
@@ -162,11 +137,11 @@ TEST_F(CliTest, TablesEqualTheCoreAndTheKnownCrcs) {
         args.push_back(a);
     }
     Put("out.bin", Bytes(300000, 0xAB));  // an old, longer file is replaced whole
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");
-    const Bytes out = ReadFileBytes(File("out.bin"));
+    const Bytes out = Read(File("out.bin"));
     ASSERT_EQ(out.size(), kTableImageSize);
     EXPECT_EQ(out, CoreOutput(c.table, c.help0, c.help1));
     const std::size_t end = c.table == 0 ? kTable0End : kTable1End;
@@ -184,7 +159,7 @@ TEST_F(CliTest, HelpTextsAreTheFilesBytesUnchanged) {
                  PutText("b.txt", help1)})
                 .status,
             0);
-  const Bytes out = ReadFileBytes(File("out.bin"));
+  const Bytes out = Read(File("out.bin"));
   EXPECT_EQ(Slice(out, kHelpBlock0Start, kHelpBlock0Start + help0.size() + 1),
             Bytes({'t', 'w', 'o', '\r', '\n', 'l', 'i', 'n', 'e', 's', 0}));
   EXPECT_EQ(Slice(out, kHelpBlock1Start, kHelpBlock1Start + 5), Bytes({0x00, 0x01, 0xFF, 0x1A, 0}));
@@ -206,17 +181,17 @@ TEST_F(CliTest, OntoSequenceReproducesOneDialog) {
   const int kinds[] = {0, 1, 0};
 
   test::RecordingReporter reporter;
-  Dialog dialog(reporter);
+  Dialog dialog(files_, reporter);
   std::vector<Bytes> files;
   for (std::size_t step = 0; step < runs.size(); ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
-    const test::ProcessResult run = Cli(runs[step]);
+    const test::CliResult run = Cli(runs[step]);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string coreOut = File("dialog.bin");
     dialog.Generate(kinds[step], coreOut, kHelp0Default, longHelp1);
     EXPECT_TRUE(reporter.messages.empty());
-    files.push_back(ReadFileBytes(table));
-    EXPECT_EQ(files.back(), ReadFileBytes(coreOut));
+    files.push_back(Read(table));
+    EXPECT_EQ(files.back(), Read(coreOut));
   }
   // The leftovers are there: Table 0's samples 32-767 under Table 1, and
   // help text 1's tail behind Table 0's end in the last file.
@@ -235,10 +210,10 @@ TEST_F(CliTest, OntoSequenceReproducesOneDialog) {
 
 TEST_F(CliTest, BitmapEqualsTheCore) {
   const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
-  const test::ProcessResult run = Cli({"bmp", bitmap, File("out.tbl")});
+  const test::CliResult run = Cli({"bmp", bitmap, File("out.tbl")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  const Bytes out = ReadFileBytes(File("out.tbl"));
+  const Bytes out = Read(File("out.tbl"));
   ASSERT_EQ(out.size(), kPlanarImageSize);
   EXPECT_EQ(out, CoreOutput(2, "", "", bitmap));
   // File row 0, column 0: blue, green, red of the bottom-left pixel.
@@ -252,20 +227,22 @@ TEST_F(CliTest, BitmapEqualsTheCore) {
 TEST_F(CliTest, BitmapMatchesImageMagick) {
   const std::string convert = KESTRUM_IMAGEMAGICK_CONVERT;
   if (convert.empty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-  const test::ProcessResult version = test::RunProcess(convert, {"-version"}, dir_.path());
+  test::TempDir dir;  // ImageMagick reads and writes real files
+  const test::ProcessResult version = test::RunProcess(convert, {"-version"}, dir.path());
   if (version.status != 0 || version.out.find("ImageMagick") == std::string::npos)
     GTEST_SKIP() << convert << " is not a working ImageMagick";
 
-  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
-  ASSERT_EQ(Cli({"bmp", bitmap, File("ours.tbl")}).status, 0);
+  const Bytes bitmap = test::MakeBitmapFile();
+  ASSERT_EQ(Cli({"bmp", Put("in.bmp", bitmap), File("ours.tbl")}).status, 0);
+  test::WriteFileBytes(dir.File("in.bmp"), bitmap);
   const test::ProcessResult magick =
       test::RunProcess(convert,
-                       {bitmap, "-separate", "-swap", "0,1", "-swap", "1,2", "-combine", "-depth",
-                        "8", "-interlace", "line", "rgb:" + File("magick.tbl")},
-                       dir_.path());
+                       {dir.File("in.bmp"), "-separate", "-swap", "0,1", "-swap", "1,2", "-combine",
+                        "-depth", "8", "-interlace", "line", "rgb:" + dir.File("magick.tbl")},
+                       dir.path());
   ASSERT_EQ(magick.status, 0) << magick.err;
-  const Bytes ours = ReadFileBytes(File("ours.tbl"));
-  const Bytes theirs = ReadFileBytes(File("magick.tbl"));
+  const Bytes ours = Read("ours.tbl");
+  const Bytes theirs = test::ReadFileBytes(dir.File("magick.tbl"));
   ASSERT_EQ(theirs.size(), kPlanarImageSize);
   EXPECT_TRUE(ours == theirs) << "first difference at byte "
                               << std::mismatch(ours.begin(), ours.end(), theirs.begin()).first -
@@ -382,10 +359,10 @@ TEST_F(CliTest, BitmapWarningsWriteTheImageAndExitTwo) {
     const std::string bitmap = Put("warned.bmp", c.Bitmap());
     const std::string expected = c.Messages(Absolute(bitmap), "warning");
 
-    const test::ProcessResult run = Cli({"bmp", bitmap, File("out.tbl")});
+    const test::CliResult run = Cli({"bmp", bitmap, File("out.tbl")});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, expected);
-    EXPECT_EQ(ReadFileBytes(File("out.tbl")), CoreOutput(2, "", "", bitmap));
+    EXPECT_EQ(Read(File("out.tbl")), CoreOutput(2, "", "", bitmap));
   }
 }
 
@@ -397,25 +374,25 @@ TEST_F(CliTest, StrictTurnsWarningsIntoErrorsAndWritesNothing) {
     expected += "kestrum-cli: error: --strict makes these warnings errors; nothing was written.\n";
 
     const std::string out = Put("out.tbl", kSentinel);
-    const test::ProcessResult run = Cli({"bmp", "--strict", bitmap, out});
+    const test::CliResult run = Cli({"bmp", "--strict", bitmap, out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, expected);
-    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_EQ(Read(out), kSentinel);
   }
   // A sound bitmap passes --strict untouched.
   const std::string good = Put("good.bmp", test::MakeBitmapFile());
-  const test::ProcessResult run = Cli({"bmp", "--strict", good, File("good.tbl")});
+  const test::CliResult run = Cli({"bmp", "--strict", good, File("good.tbl")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFileBytes(File("good.tbl")), CoreOutput(2, "", "", good));
+  EXPECT_EQ(Read(File("good.tbl")), CoreOutput(2, "", "", good));
 }
 
 // --- refusals -------------------------------------------------------------------
 
-// A folder is a bad path on both platforms, although CreateFile answers it
-// with ERROR_ACCESS_DENIED and POSIX with EISDIR at the first read.
+// A folder is a bad path, as an input and as OUT (the platforms' own file
+// systems answer it so too: tests/io's contract).
 std::string FolderText(const std::string& path) {
-  return PlatformFileSystem().AbsolutePath(path) + " contains an invalid path.";
+  return test::CliFixture::Absolute(path) + " contains an invalid path.";
 }
 
 class RefusalTest : public CliTest {
@@ -428,10 +405,7 @@ class RefusalTest : public CliTest {
   std::string Bitmap(const test::BitmapLayout& layout) {
     return Put("refused-" + std::to_string(bitmaps_++) + ".bmp", test::MakeBitmapFile(layout));
   }
-  std::string Folder() {
-    std::filesystem::create_directories(File("folder"));
-    return File("folder");
-  }
+  std::string Folder() { return CliFixture::Folder("folder"); }
   std::string Missing() const { return File("missing.bin"); }
 
  private:
@@ -525,11 +499,11 @@ TEST_F(RefusalTest, EveryRefusalLeavesOutAsItWas) {
   for (const auto& [name, args, text] : cases) {
     SCOPED_TRACE(name);
     const std::string out = Put("out.bin", kSentinel);
-    const test::ProcessResult run = Cli(args(*this, out));
+    const test::CliResult run = Cli(args(*this, out));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kestrum-cli: error: " + text(*this) + "\n");
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_EQ(Read(out), kSentinel);
   }
 }
 
@@ -545,9 +519,11 @@ TEST_F(RefusalTest, OutputFailuresUseTheFileErrorTexts) {
       {"OUT in a missing folder", missingFolder,
        Absolute(missingFolder) + " contains an invalid path."},
       {"OUT empty", "", "an unnamed file contains an invalid path."},
-      {"OUT on a full medium", kFullDevice,
-       std::string("Disk full while accessing ") + kFullDevice + "."},
+      {"OUT on a full medium", File("full"), "Disk full while accessing " + File("full") + "."},
   };
+  // A device that takes no byte, written in place as devices are.
+  files_.devices.insert(File("full"));
+  files_.Fail("full", FileStep::kWrite, FileErrorCause::kDiskFull);
   const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
   const std::string table = Put("in.tbl", CoreOutput(2, "", "", bitmap));
   for (const Case& c : cases) {
@@ -557,14 +533,15 @@ TEST_F(RefusalTest, OutputFailuresUseTheFileErrorTexts) {
                                                {"bmp", bitmap, c.out},
                                                {"preview", table, c.out}}) {
       SCOPED_TRACE(std::string(c.name) + ": " + args[0]);
-      const test::ProcessResult run = Cli(args);
+      const test::CliResult run = Cli(args);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
     }
   }
-  EXPECT_FALSE(test::FileExists(missingFolder));
+  EXPECT_FALSE(Exists(missingFolder));
   // Standard output on a full medium.
-  const test::ProcessResult run = Cli({"table0", "-"}, kFullDevice);
+  files_.standardOutputFault = FileErrorCause::kDiskFull;
+  const test::CliResult run = Cli({"table0", "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing standard output.\n");
 }
@@ -573,14 +550,14 @@ TEST_F(RefusalTest, InfoRefusesOtherLengthsAndMissingFiles) {
   for (std::size_t length : {0u, 54u, 4095u, 4097u, 245759u, 245814u}) {
     SCOPED_TRACE(length);
     const std::string file = Put("odd.bin", Bytes(length, 0x55));
-    const test::ProcessResult run = Cli({"info", file});
+    const test::CliResult run = Cli({"info", file});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "kestrum-cli: error: " + Absolute(file) + " is " + std::to_string(length) +
                            " bytes long; a table file is 4096 bytes and a BMP Table file 245760 "
                            "bytes.\n");
   }
-  const test::ProcessResult run = Cli({"info", Missing()});
+  const test::CliResult run = Cli({"info", Missing()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kestrum-cli: error: " + Absolute(Missing()) + " was not found.\n");
 }
@@ -604,10 +581,10 @@ TEST_F(CliTest, StandardOutputCarriesTheSameBytes) {
       return a;
     };
     ASSERT_EQ(Cli(withOut(File("to-file"))).status, 0);
-    const test::ProcessResult piped = Cli(withOut("-"));
+    const test::CliResult piped = Cli(withOut("-"));
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.err, "");
-    const Bytes file = ReadFileBytes(File("to-file"));
+    const Bytes file = Read(File("to-file"));
     EXPECT_TRUE(Bytes(piped.out.begin(), piped.out.end()) == file)
         << "standard output held " << piped.out.size() << " bytes, the file " << file.size();
   }
@@ -618,7 +595,7 @@ TEST_F(CliTest, PreviewRoundTrip) {
   const std::string bitmap = Put("in.bmp", original);
   ASSERT_EQ(Cli({"bmp", bitmap, File("first.tbl")}).status, 0);
   ASSERT_EQ(Cli({"preview", File("first.tbl"), File("preview.bmp")}).status, 0);
-  const Bytes preview = ReadFileBytes(File("preview.bmp"));
+  const Bytes preview = Read(File("preview.bmp"));
   ASSERT_EQ(preview.size(), kBmpHeadersSize + kPlanarImageSize);
   // A plain 24-bit bottom-up bitmap whose pixels are the original's.
   EXPECT_EQ(preview[0], 'B');
@@ -633,10 +610,10 @@ TEST_F(CliTest, PreviewRoundTrip) {
   EXPECT_TRUE(Slice(preview, kBmpHeadersSize, preview.size()) ==
               Slice(original, kBmpHeadersSize, original.size()));
 
-  const test::ProcessResult again = Cli({"bmp", File("preview.bmp"), File("second.tbl")});
+  const test::CliResult again = Cli({"bmp", File("preview.bmp"), File("second.tbl")});
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.err, "");
-  EXPECT_EQ(ReadFileBytes(File("second.tbl")), ReadFileBytes(File("first.tbl")));
+  EXPECT_EQ(Read(File("second.tbl")), Read(File("first.tbl")));
 
   // A partial image, background and 0xFF bytes included, comes back as well.
   test::BitmapLayout cut;
@@ -645,7 +622,7 @@ TEST_F(CliTest, PreviewRoundTrip) {
   ASSERT_EQ(Cli({"bmp", partial, File("partial.tbl")}).status, 2);
   ASSERT_EQ(Cli({"preview", File("partial.tbl"), File("partial-preview.bmp")}).status, 0);
   ASSERT_EQ(Cli({"bmp", File("partial-preview.bmp"), File("partial-again.tbl")}).status, 0);
-  EXPECT_EQ(ReadFileBytes(File("partial-again.tbl")), ReadFileBytes(File("partial.tbl")));
+  EXPECT_EQ(Read(File("partial-again.tbl")), Read(File("partial.tbl")));
 }
 
 TEST_F(CliTest, InfoDescribesTableFiles) {
@@ -653,7 +630,7 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
   const std::string help1 = PutText("h1.txt", kHelp1Default);
   const std::string defaults = File("defaults.bin");
   ASSERT_EQ(Cli({"table1", defaults, "--help0", help0, "--help1", help1}).status, 0);
-  test::ProcessResult run = Cli({"info", defaults});
+  test::CliResult run = Cli({"info", defaults});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   // Untouched: bytes 128-3071, 3095-3583 and 3607-4095.
@@ -690,7 +667,7 @@ TEST_F(CliTest, InfoDescribesTableFiles) {
                 "Untouched bytes (0xFF outside them): 308\n"
                 "Other bytes (left from earlier contents): 0\n"
                 "CRC-32: " +
-                Hex8(test::Crc32(ReadFileBytes(mixed))) + "\n");
+                Hex8(test::Crc32(Read(mixed))) + "\n");
   // Table 1 onto it, with a help text 0 that ends inside a sample: Table 0's
   // samples 32-767 stay, and so do the bytes behind the text.
   ASSERT_EQ(Cli({"table1", mixed, "--onto", mixed, "--help0", help0}).status, 0);
@@ -757,7 +734,7 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
     SCOPED_TRACE(c.name);
     const std::string bitmap = Put("black.bmp", blackBitmap(c.pixelBytes));
     ASSERT_EQ(Cli({"bmp", bitmap, File("black.tbl")}).status, c.status);
-    const test::ProcessResult run = Cli({"info", File("black.tbl")});
+    const test::CliResult run = Cli({"info", File("black.tbl")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.outText(),
@@ -766,8 +743,7 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
                   "Bytes of the background value 0x55 (a picture may hold it too): " +
                   std::to_string(c.background) +
                   " of 245760\nLines holding only 0x55 (as lines a conversion never reached): " +
-                  c.plainLines +
-                  "\nCRC-32: " + Hex8(test::Crc32(ReadFileBytes(File("black.tbl")))) + "\n");
+                  c.plainLines + "\nCRC-32: " + Hex8(test::Crc32(Read(File("black.tbl")))) + "\n");
   }
   const std::string background = Put("background.tbl", Bytes(kPlanarImageSize, kBackgroundByte));
   EXPECT_NE(Cli({"info", background})
@@ -785,7 +761,7 @@ TEST_F(CliTest, HelpOnEveryCommandWithAnExample) {
     std::vector<std::string> args;
     if (*command) args.push_back(command);
     args.push_back("--help");
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.outText().find("Usage: kestrum-cli"), std::string::npos) << run.outText();
     EXPECT_NE(run.outText().find("Example"), std::string::npos) << run.outText();
@@ -809,102 +785,21 @@ TEST_F(CliTest, UsageErrorsExit64AndWriteNothing) {
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.empty() ? std::string("no arguments") : args[0]);
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, 64);
     EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
     std::size_t line = 0;
     while ((line = run.err.find('\n', line)) != std::string::npos && ++line < run.err.size())
       EXPECT_EQ(run.err.compare(line, 13, "kestrum-cli: "), 0) << run.err;
-    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_EQ(Read(out), kSentinel);
   }
 }
 
 // --- trust at the edges -----------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizers' runtimes need more memory than a limit allows
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const std::string kInfoRefusal = "; a table file is 4096 bytes and a BMP Table file 245760 bytes.";
 const std::string kOntoRefusal = "; --onto takes a table file of 4096 bytes.";
 const std::string kPreviewRefusal = "; a BMP Table file is 245760 bytes.";
-
-// Memory is held to 64 MiB natively: a command that read a whole endless or
-// huge input would die of it instead of giving the refusal.
-TEST_F(RefusalTest, InputsAreReadOnlyAsFarAsTheCommandUsesThem) {
-  const std::string huge = Put("huge.bin", {});
-  std::filesystem::resize_file(huge, 5ull << 30);  // sparse: 5 GiB of zero bytes
-  const std::string hugeIs = Absolute(huge) + " is 5368709120 bytes long";
-  const std::string out = Put("out.bin", kSentinel);
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string text;
-  };
-  std::vector<Case> cases = {
-      {"info of a 5 GiB file", {"info", huge}, hugeIs + kInfoRefusal},
-      {"--onto a 5 GiB file", {"table0", out, "--onto", huge}, hugeIs + kOntoRefusal},
-      {"preview of a 5 GiB file", {"preview", huge, out}, hugeIs + kPreviewRefusal},
-      {"a file of 1 byte",
-       {"info", Put("one.bin", {1})},
-       Absolute(File("one.bin")) + " is 1 byte long" + kInfoRefusal},
-  };
-#ifndef _WIN32
-  cases.push_back({"info of an endless device",
-                   {"info", "/dev/zero"},
-                   "/dev/zero is longer than 245760 bytes" + kInfoRefusal});
-  cases.push_back({"--onto an endless device",
-                   {"table1", out, "--onto", "/dev/zero"},
-                   "/dev/zero is longer than 4096 bytes" + kOntoRefusal});
-  cases.push_back({"preview of an endless device",
-                   {"preview", "/dev/zero", out},
-                   "/dev/zero is longer than 245760 bytes" + kPreviewRefusal});
-#endif
-  test::ProcessOptions limited;
-  limited.dataLimit = kSanitized ? -1 : 64ll << 20;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const test::ProcessResult run = Cli(c.args, limited);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFileBytes(out), kSentinel);
-  }
-
-  // Only a help text's first 512 bytes reach the file, so only they are read.
-  std::vector<std::string> args = {"table1", File("help.bin"), "--help0", huge};
-#ifndef _WIN32
-  args.insert(args.end(), {"--help1", "/dev/zero"});
-#endif
-  const test::ProcessResult run = Cli(args, limited);
-  EXPECT_EQ(run.status, 0) << run.err;
-  const std::string zeros(600, '\0');
-#ifdef _WIN32
-  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, ""));
-#else
-  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, zeros));
-#endif
-}
-
-TEST_F(CliTest, OutOfMemoryIsReportedAndEndsTheCommand) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the memory limit is set with setrlimit";
-#endif
-  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes do not start within the limit";
-  const std::string table = Put("p.tbl", Bytes(kPlanarImageSize, 0x55));
-  test::ProcessOptions starved;
-  starved.dataLimit = 256 << 10;  // enough to start, not enough for a BMP Table
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"info", table}, {"preview", table, File("p.bmp")}}) {
-    SCOPED_TRACE(args[0]);
-    const test::ProcessResult run = Cli(args, starved);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestrum-cli: error: Out of memory.\n");
-  }
-  EXPECT_FALSE(test::FileExists(File("p.bmp")));
-}
 
 TEST_F(CliTest, DashAsAnInputReadsStandardInput) {
   const Bytes table0 = CoreOutput(0);
@@ -916,7 +811,7 @@ TEST_F(CliTest, DashAsAnInputReadsStandardInput) {
     const char* name;
     std::vector<std::string> viaStdin;  // "@" is OUT
     std::vector<std::string> viaPath;
-    std::string stdinPath;
+    std::string input;  // what standard input holds
   };
   const Case cases[] = {
       {"--onto", {"table1", "@", "--onto", "-"}, {"table1", "@", "--onto", table}, table},
@@ -930,187 +825,38 @@ TEST_F(CliTest, DashAsAnInputReadsStandardInput) {
       std::replace(args.begin(), args.end(), std::string("@"), out);
       return args;
     };
-    test::ProcessOptions options;
-    options.stdinPath = c.stdinPath;
-    const test::ProcessResult run = Cli(withOut(c.viaStdin, File("stdin.out")), options);
+    files_.standardInput = Read(c.input);
+    const test::CliResult run = Cli(withOut(c.viaStdin, File("stdin.out")));
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(Cli(withOut(c.viaPath, File("path.out"))).status, 0);
-    EXPECT_EQ(ReadFileBytes(File("stdin.out")), ReadFileBytes(File("path.out")));
+    EXPECT_EQ(Read(File("stdin.out")), Read(File("path.out")));
   }
 
-  test::ProcessOptions fromTable;
-  fromTable.stdinPath = table;
-  test::ProcessResult run = Cli({"info", "-"}, fromTable);
+  files_.standardInput = table0;
+  test::CliResult run = Cli({"info", "-"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(
       run.outText().rfind("standard input\nFormat: binary\nKind: table file, 4096 bytes\n", 0), 0u)
       << run.outText();
 
-  test::ProcessOptions fromShort;
-  fromShort.stdinPath = Put("short.bin", Bytes(4095, 0));
-  run = Cli({"table0", File("x.bin"), "--onto", "-"}, fromShort);
+  files_.standardInput = Bytes(4095, 0);
+  run = Cli({"table0", File("x.bin"), "--onto", "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kestrum-cli: error: standard input is 4095 bytes long" + kOntoRefusal + "\n");
-#ifndef _WIN32
-  test::ProcessOptions endless;
-  endless.stdinPath = "/dev/zero";
-  run = Cli({"info", "-"}, endless);
+  // A pipe has no size: a longer one is known by the byte beyond the limit
+  // (an endless device as standard input: cli_process_test).
+  files_.standardInput = Bytes(formats::kMaxTableFileText + 1, 0);
+  run = Cli({"info", "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "kestrum-cli: error: standard input is longer than 245760 bytes" + kInfoRefusal + "\n");
-#endif
-  run = Cli({"table1", File("x.bin"), "--help0", "-", "--help1", "-"}, fromTable);
+  files_.standardInput = table0;
+  run = Cli({"table1", File("x.bin"), "--help0", "-", "--help1", "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "kestrum-cli: error: standard input can be read only once: give - for one input at "
             "most.\n");
-  EXPECT_FALSE(test::FileExists(File("x.bin")));
-}
-
-// ulimit -f 2 in the shell: the write of OUT stops after 2048 bytes.
-TEST_F(RefusalTest, AFailedWriteLeavesOutExactlyAsItWas) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the file size limit is set with setrlimit";
-#endif
-  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
-  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
-  const Bytes old = test::Pattern(kTableImageSize);
-  const std::string out = File("out.bin");
-  const std::string fresh = File("fresh.bin");
-  const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
-      {{"table0", out, "--onto", out}, out},
-      {{"table1", out}, out},
-      {{"bmp", bitmap, out}, out},
-      {{"preview", planes, out}, out},
-      {{"table0", fresh}, fresh},
-      {{"bmp", bitmap, fresh}, fresh}};
-  test::ProcessOptions limited;
-  limited.fileSizeLimit = 2048;
-  for (const auto& [args, target] : commands) {
-    SCOPED_TRACE(args[0] + " " + target);
-    Put("out.bin", old);
-    const std::vector<std::string> before = Listing();
-    const test::ProcessResult run = Cli(args, limited);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(target) + ".\n");
-    EXPECT_EQ(ReadFileBytes(out), old);
-    EXPECT_FALSE(test::FileExists(fresh));
-    EXPECT_EQ(Listing(), before);  // no temporary file is left behind
-  }
-}
-
-// A 64 KiB tmpfs that file_system_mounts.sh mounts for this test: a BMP Table
-// does not fit, natively or under Wine (where the write comes up short).
-TEST_F(RefusalTest, AFullMediumLeavesOutAsItWas) {
-  const char* mounts = std::getenv("KESTRUM_TEST_MOUNTS");
-  if (!mounts) GTEST_SKIP() << "KESTRUM_TEST_MOUNTS is not set";
-  std::string small = std::string(mounts) + "/small";
-#ifdef _WIN32
-  small = "Z:" + small;
-  std::replace(small.begin(), small.end(), '/', '\\');
-#endif
-  std::string state;
-  std::getline(std::ifstream(small + ".state"), state);
-  if (state != "mounted") GTEST_SKIP() << (state.empty() ? "the mount fixture did not run" : state);
-  const std::string out = (std::filesystem::path(small) / "cli-out.bin").string();
-  const Bytes old = test::Pattern(kTableImageSize);
-  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
-  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"bmp", bitmap, out}, {"preview", planes, out}}) {
-    SCOPED_TRACE(args[0]);
-    WriteFileBytes(out, old);
-    const test::ProcessResult run = Cli(args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(out) + ".\n");
-    EXPECT_EQ(ReadFileBytes(out), old);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(small))
-      left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"cli-out.bin"});
-  }
-  std::filesystem::remove(out);
-}
-
-TEST_F(RefusalTest, AnOutHeldByAnotherWriterIsLeftAlone) {
-  const std::string out = Put("held.bin", kSentinel);
-#ifdef _WIN32
-  // The dialog's own open: no sharing.
-  HANDLE held = ::CreateFileA(out.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-#else
-  const int held = ::open(out.c_str(), O_WRONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-#endif
-  const std::vector<std::string> before = Listing();
-  const test::ProcessResult run = Cli({"table0", out});
-#ifdef _WIN32
-  ::CloseHandle(held);
-#else
-  ::close(held);
-#endif
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "kestrum-cli: error: A sharing violation occurred while accessing " +
-                         Absolute(out) + ".\n");
-  EXPECT_EQ(ReadFileBytes(out), kSentinel);
-  EXPECT_EQ(Listing(), before);
-}
-
-TEST_F(CliTest, AReplacedOutKeepsItsLinkAndPermissions) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX links and permission bits";
-#else
-  const std::string target = Put("target.bin", kSentinel);
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  ASSERT_EQ(::symlink("target.bin", File("link.bin").c_str()), 0);
-  const test::ProcessResult run = Cli({"table0", File("link.bin")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(std::filesystem::is_symlink(File("link.bin")));
-  EXPECT_EQ(ReadFileBytes(target), CoreOutput(0));
-  struct stat st;
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"core-0.bin", "link.bin", "target.bin"}));
-#endif
-}
-
-TEST_F(CliTest, StandardOutputFailuresAreReportedWithTheirCause) {
-  const std::string table = Put("t.bin", CoreOutput(0));
-  const std::string full = "Disk full while accessing standard output.";
-  const std::string closed = "standard output is closed, so nothing could be written to it.";
-  const std::string broken =
-      "standard output is a pipe whose reader went away before everything was written (broken "
-      "pipe).";
-  test::ProcessOptions toFull;
-  toFull.stdoutPath = kFullDevice;
-  test::ProcessOptions toClosed;
-  toClosed.closedStdout = true;
-  test::ProcessOptions toBroken;
-  toBroken.brokenPipeStdout = true;
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const test::ProcessOptions& options;
-    const std::string& text;
-  };
-  const Case cases[] = {
-      {"info, full", {"info", table}, toFull, full},
-      {"--help, full", {"--help"}, toFull, full},
-      {"table1 --help, full", {"table1", "--help"}, toFull, full},
-      {"info, closed", {"info", table}, toClosed, closed},
-      {"table0 -, closed", {"table0", "-"}, toClosed, closed},
-      {"--help, closed", {"--help"}, toClosed, closed},
-      {"info, broken pipe", {"info", table}, toBroken, broken},
-      {"table1 -, broken pipe", {"table1", "-"}, toBroken, broken},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const test::ProcessResult run = Cli(c.args, c.options);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
-  }
+  EXPECT_FALSE(Exists(File("x.bin")));
 }
 
 TEST_F(RefusalTest, AnInputThatIsOutIsRefused) {
@@ -1119,7 +865,7 @@ TEST_F(RefusalTest, AnInputThatIsOutIsRefused) {
   const std::string other = PutText("other.txt", "other text");
   const std::string planes = Put("p.tbl", CoreOutput(2, "", "", bitmap));
   const std::string alias = File("h-alias.txt");  // another name of h.txt
-  std::filesystem::create_hard_link(help, alias);
+  files_.Link(help, alias);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -1139,108 +885,196 @@ TEST_F(RefusalTest, AnInputThatIsOutIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes before = ReadFileBytes(c.out);
-    const test::ProcessResult run = Cli(c.args);
+    const Bytes before = Read(c.out);
+    const test::CliResult run = Cli(c.args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kestrum-cli: error: OUT (" + Absolute(c.out) + ") is the same file as " +
                            c.role + " (" + Absolute(c.input) +
                            "); writing OUT would replace what is read from it. Choose another "
                            "OUT.\n");
-    EXPECT_EQ(ReadFileBytes(c.out), before);
+    EXPECT_EQ(Read(c.out), before);
   }
 }
 
-// On Windows "/dir/x.bin" and "\dir\x.bin" name files from the root of the
-// current drive; neither is an option.
+// A path from the root, "/dir/x.bin" (on Windows "\dir\x.bin" too, from the
+// root of the current drive: cli_process_test), is no option.
 TEST_F(CliTest, ArgumentsThatStartWithASlashArePaths) {
-  std::string absolute = Absolute(File("slash.bin"));
+  const std::string absolute = File("slash.bin");
   std::vector<std::string> spellings = {absolute};
 #ifdef _WIN32
-  ASSERT_EQ(absolute.substr(1, 2), ":\\");
-  std::string rooted = absolute.substr(2);
-  spellings = {rooted, rooted};
-  std::replace(spellings[0].begin(), spellings[0].end(), '\\', '/');
+  spellings.push_back(absolute);
+  std::replace(spellings[1].begin(), spellings[1].end(), '/', '\\');
 #endif
   const std::string help = PutText("h.txt", "slash");
   for (const std::string& out : spellings) {
     SCOPED_TRACE(out);
     std::string helpPath = out.substr(0, out.size() - std::string("slash.bin").size()) + "h.txt";
-    const test::ProcessResult run = Cli({"table1", out, "--help0", helpPath});
+    const test::CliResult run = Cli({"table1", out, "--help0", helpPath});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFileBytes(File("slash.bin")), CoreOutput(1, "slash"));
-    std::remove(File("slash.bin").c_str());
+    EXPECT_EQ(Read(File("slash.bin")), CoreOutput(1, "slash"));
+    files_.files.erase(File("slash.bin"));
   }
   // Taken as an extra argument, not as --help0: a usage error.
-  const test::ProcessResult run = Cli({"table1", File("x.bin"), "/help0", help});
+  const test::CliResult run = Cli({"table1", File("x.bin"), "/help0", help});
   EXPECT_EQ(run.status, 64);
   EXPECT_EQ(run.err.rfind("kestrum-cli: error: ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("/help0"), std::string::npos) << run.err;
-  EXPECT_FALSE(test::FileExists(File("x.bin")));
+  EXPECT_FALSE(Exists(File("x.bin")));
 }
 
+// Windows file names cannot hold control characters, but the names a user
+// gives are shown escaped there too.
 TEST_F(CliTest, NamesReachTheTerminalEscaped) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows file names cannot hold control characters";
-#else
   const std::string name = "x\x1b]0;title\a\x1b[2J\nforged\xff.bin";
   const std::string shown = "x\\x1B]0;title\\x07\\x1B[2J\\nforged\\xFF.bin";
-  const std::string folder = Absolute(dir_.path()) + "/";
+  std::string folder = File("a");
+  folder.pop_back();
   Put(name, Bytes(10, 0));
-  test::ProcessResult run = Cli({"info", File(name)});
+  test::CliResult run = Cli({"info", File(name)});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "kestrum-cli: error: " + folder + shown + " is 10 bytes long" + kInfoRefusal + "\n");
   Put(name, CoreOutput(0));
   run = Cli({"info", File(name)});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind(folder + shown + "\nFormat: binary\nKind: table file", 0), 0u) << run.out;
+  EXPECT_EQ(run.outText().rfind(folder + shown + "\nFormat: binary\nKind: table file", 0), 0u)
+      << run.outText();
   run = Cli({"table0", File("t\x1b.bin"), "--onto", File("missing\r.bin")});
   EXPECT_EQ(run.err, "kestrum-cli: error: " + folder + "missing\\r.bin was not found.\n");
-#endif
 }
 
-TEST_F(CliTest, NamesOutsideTheAnsiCodePageAreOpened) {
-  const std::string bitmapName = "\xE5\x9B\xBE.bmp";  // U+56FE
-  const std::string tableName = "\xE5\x9B\xBE.tbl";
-  auto unicode = [&](const std::string& name) {
-    return std::filesystem::u8path(dir_.path() + "/" + name);
-  };
-  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
-  std::filesystem::copy_file(plain, unicode(bitmapName));
-  test::ProcessResult run = Cli({"bmp", bitmapName, tableName});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  ASSERT_TRUE(std::filesystem::exists(unicode(tableName)));
-  run = Cli({"info", tableName});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.outText().find(tableName + "\nFormat: binary\nKind: BMP Table file"),
-            std::string::npos)
-      << run.outText();
-  std::filesystem::rename(unicode(tableName), File("plain.tbl"));
-  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
+// --- faults at each step of a read or a write ----------------------------------
+
+const char* StepName(FileStep step) {
+  switch (step) {
+    case FileStep::kOpen:
+      return "open";
+    case FileStep::kWrite:
+      return "write";
+    case FileStep::kClose:
+      return "close";
+    case FileStep::kFlush:
+      return "flush";
+    case FileStep::kCommit:
+      return "rename";
+    case FileStep::kRead:
+      return "read";
+  }
+  return "";
 }
 
-// A batch names its folder and its outputs in UTF-8 too: the folder is found,
-// and the output takes the input's own stem.
-TEST_F(CliTest, NamesOutsideTheAnsiCodePageServeAsOutDirAndStem) {
-  const std::string folderName = "\xE7\x9B\xAE\xE5\xBD\x95";  // U+76EE U+5F55
-  const std::string bitmapName = "\xE7\x8C\xAB.bmp";          // U+732B
-  auto unicode = [&](const std::string& name) {
-    return std::filesystem::u8path(dir_.path() + "/" + name);
+// The replacing write of OUT fails at its open (another writer holds it, or
+// the medium is full), its write, its flush or the rename that moves it into
+// place: OUT is as it was, a new OUT is not made, and nothing is left beside it.
+TEST_F(RefusalTest, AFaultAtAnyStepOfTheWriteLeavesOutAsItWas) {
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  const Bytes old = test::Pattern(kTableImageSize);
+  const std::string out = File("out.bin");
+  const std::string fresh = File("fresh.bin");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+      {{"table0", out, "--onto", out}, out},
+      {{"table1", out}, out},
+      {{"bmp", bitmap, out}, out},
+      {{"preview", planes, out}, out},
+      {{"table0", fresh}, fresh},
+      {{"bmp", bitmap, fresh}, fresh}};
+  const struct {
+    FileStep step;
+    FileErrorCause cause;
+    const char* text;
+  } faults[] = {
+      {FileStep::kOpen, FileErrorCause::kSharingViolation, "A sharing violation occurred"},
+      {FileStep::kOpen, FileErrorCause::kDiskFull, "Disk full"},
+      {FileStep::kWrite, FileErrorCause::kDiskFull, "Disk full"},
+      {FileStep::kFlush, FileErrorCause::kHardIO, "A hardware I/O error was reported"},
+      {FileStep::kCommit, FileErrorCause::kSharingViolation, "A sharing violation occurred"},
   };
-  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
-  std::filesystem::copy_file(plain, unicode(bitmapName));
-  std::filesystem::create_directory(unicode(folderName));
-  const test::ProcessResult run = Cli({"bmp", "--out-dir", folderName, bitmapName});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  std::vector<std::string> written;
-  for (const auto& entry : std::filesystem::directory_iterator(unicode(folderName)))
-    written.push_back(entry.path().filename().u8string());
-  EXPECT_EQ(written, std::vector<std::string>{"\xE7\x8C\xAB.tbl"});
-  if (written.size() != 1) return;
-  std::filesystem::rename(unicode(folderName + "/" + written[0]), File("plain.tbl"));
-  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
+  for (const auto& fault : faults) {
+    for (const auto& [args, target] : commands) {
+      SCOPED_TRACE(args[0] + " " + target + ", " + StepName(fault.step));
+      files_.ClearFaults();
+      files_.files.erase(fresh);
+      Put("out.bin", old);
+      files_.Fail(target, fault.step, fault.cause);
+      const std::vector<std::string> before = Listing();
+      const test::CliResult run = Cli(args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "kestrum-cli: error: " + std::string(fault.text) + " while accessing " +
+                             target + ".\n");
+      EXPECT_EQ(Read(out), old);
+      EXPECT_FALSE(Exists(fresh));
+      EXPECT_EQ(Listing(), before);
+      EXPECT_EQ(files_.TemporaryFiles(), 0u);
+    }
+  }
+}
+
+// A read that fails, at the start of an input or inside it, is that input's
+// error; nothing is written, and no partial input is taken for a short one.
+TEST_F(RefusalTest, AFailedReadIsReportedAndNothingIsWritten) {
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  const std::string table = Put("t0.bin", CoreOutput(0));
+  const std::string help = PutText("h.txt", std::string(300, 'h'));
+  const std::string out = Put("out.bin", kSentinel);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::size_t at;
+  } cases[] = {
+      {"--onto at its start", {"table0", out, "--onto", table}, table, 0},
+      {"--onto inside it", {"table1", out, "--onto", table}, table, 100},
+      {"--help0", {"table1", out, "--help0", help}, help, 10},
+      {"a bitmap after its headers", {"bmp", bitmap, out}, bitmap, kBmpHeadersSize},
+      {"a bitmap inside its pixels", {"bmp", bitmap, out}, bitmap, 100000},
+      {"a BMP Table file", {"preview", planes, out}, planes, 4096},
+      {"info", {"info", planes}, planes, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.ClearFaults();
+    files_.FailReadAt(c.input, c.at, FileErrorCause::kHardIO);
+    const test::CliResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: A hardware I/O error was reported while accessing " +
+                           c.input + ".\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Read(out), kSentinel);
+  }
+}
+
+TEST_F(CliTest, StandardOutputFailuresAreReportedWithTheirCause) {
+  const std::string table = Put("t.bin", CoreOutput(0));
+  const std::string full = "Disk full while accessing standard output.";
+  const std::string closed = "standard output is closed, so nothing could be written to it.";
+  const std::string broken =
+      "standard output is a pipe whose reader went away before everything was written (broken "
+      "pipe).";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    FileErrorCause cause;
+    const std::string& text;
+  } cases[] = {
+      {"info, full", {"info", table}, FileErrorCause::kDiskFull, full},
+      {"--help, full", {"--help"}, FileErrorCause::kDiskFull, full},
+      {"table1 --help, full", {"table1", "--help"}, FileErrorCause::kDiskFull, full},
+      {"--version, full", {"--version"}, FileErrorCause::kDiskFull, full},
+      {"info, closed", {"info", table}, FileErrorCause::kClosedForWriting, closed},
+      {"table0 -, closed", {"table0", "-"}, FileErrorCause::kClosedForWriting, closed},
+      {"--help, closed", {"--help"}, FileErrorCause::kClosedForWriting, closed},
+      {"info, broken pipe", {"info", table}, FileErrorCause::kBrokenPipe, broken},
+      {"table1 -, broken pipe", {"table1", "-"}, FileErrorCause::kBrokenPipe, broken},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files_.standardOutputFault = c.cause;
+    const test::CliResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
+  }
 }
 
 }  // namespace

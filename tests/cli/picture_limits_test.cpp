@@ -86,6 +86,83 @@ TEST_F(PictureLimitsTest, BombsAreRefusedWithin2sAnd64MiB) {
   }
 }
 
+std::uint8_t Nothing(int, int, int) {
+  return 0;
+}
+
+// Blocks of 32 x 32 pixels whose colours change along both axes: a sound
+// picture whose file is small.
+std::uint8_t Tiles(int x, int y, int c) {
+  return static_cast<std::uint8_t>(((x >> 5) * (c + 1) + (y >> 5) * 7) & 0xFF);
+}
+
+// The PNG with the last byte of its first IDAT chunk's data (the end of the
+// stream's Adler-32) changed, and the chunk's CRC made right again.
+Bytes WrongAdler(Bytes png) {
+  const std::size_t at = 8 + 25;  // the signature and IHDR
+  const std::size_t length =
+      static_cast<std::size_t>(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+  png[at + 8 + length - 1] ^= 0x5A;
+  const std::uint32_t crc = test::Crc32(&png[at + 4], 4 + length);
+  for (int i = 0; i < 4; ++i)
+    png[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// About 260 KB that claim 8192 x 8192 RGBA (256 MiB decoded), damaged near
+// their end: decoded row by row into the fit, they take a few rows.
+TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) {
+  const Bytes blank = test::StreamedPng(8192, 8192, 6, false, Nothing);
+  // An interlaced picture is held whole, but only once its data are found sound.
+  const Bytes interlaced = test::StreamedPng(8192, 8192, 6, true, Nothing);
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"cut.png", Bytes(blank.begin(), blank.begin() + blank.size() * 9 / 10)},
+      {"adler.png", WrongAdler(blank)},
+      {"cut-interlaced.png",
+       Bytes(interlaced.begin(), interlaced.begin() + interlaced.size() * 9 / 10)},
+      {"adler-interlaced.png", WrongAdler(interlaced)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = Put(c.name, c.file), out = Put("out.tbl", kSentinel);
+    double seconds = 0;
+    const test::ProcessResult run = Cli({"image", "--fit", "cover", in, out}, 64, &seconds);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(in + ": the picture is damaged"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_LT(seconds, Bound(2.0));
+  }
+}
+
+// 8192 x 8192 pictures whose rows can be decoded one by one convert within
+// 64 MiB: the file's bytes and a few rows. The two give about the same table.
+TEST_F(PictureLimitsTest, SoundPicturesAtTheLimitConvertWithin64MiB) {
+  const int side = 8192;
+  {
+    // Made and written before any conversion runs: a child starts with this process's memory.
+    Put("sound.png", test::StreamedPng(side, side, 2, false, Tiles));
+    Put("sound.jpg", test::MakeJpeg(side, side, test::MakeRgb(side, side, Tiles), false));
+  }
+  std::vector<Bytes> tables;
+  for (const char* name : {"sound.png", "sound.jpg"}) {
+    SCOPED_TRACE(name);
+    double seconds = 0;
+    const test::ProcessResult run =
+        Cli({"image", "--fit", "cover", File(name), File("out.tbl")}, 64, &seconds);
+    ASSERT_EQ(run.status, 0) << run.err;
+    tables.push_back(ReadFileBytes(File("out.tbl")));
+  }
+  ASSERT_EQ(tables[0].size(), tables[1].size());
+  long long difference = 0;
+  for (std::size_t i = 0; i < tables[0].size(); ++i)
+    difference += std::abs(tables[0][i] - tables[1][i]);
+  EXPECT_LT(static_cast<double>(difference) / static_cast<double>(tables[0].size()), 2.0);
+}
+
 // 64 MiB of runs after a 1 x 1 bitmap is full: converted as a small file
 // is (its memory is the file's own, read whole, and little more).
 TEST_F(PictureLimitsTest, RunsPastAFullBitmapCostNothing) {

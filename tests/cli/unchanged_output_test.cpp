@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/file_system.h"
-#include "tests/cli/cli_fixture.h"
+#include "tests/cli/process_fixture.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -33,7 +33,7 @@ struct StillCase {
   const char* input;  // the input the case then changes
 };
 
-class UnchangedOutputTest : public test::CliFixture {
+class UnchangedOutputTest : public test::ProcessCliFixture {
  protected:
   void SetUp() override {
     PutText("help0.txt", "first program\r\n");

@@ -1,8 +1,8 @@
-// The POSIX output file against real refusals: a folder, a missing folder and
-// an empty path as the output path, /dev/full, a lock held through another
-// descriptor, a read-only bind mount and a 64 KiB tmpfs (both made by the
-// mount fixture as root), truncation of a longer file, and success; and the
-// replacing write through links and where no temporary file can be made.
+// The POSIX file system where it goes beyond what every file system promises
+// (file_system_contract_test): a lock held through another descriptor, a
+// read-only bind mount and a 64 KiB tmpfs (both made by the mount fixture as
+// root), the current folder, errno's causes, and the replacing write through
+// links and where no temporary file can be made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -43,57 +43,6 @@ std::string WhyNotMounted(const std::string& name) {
   return test::WhyNotMounted(MountPath(name + ".state"));
 }
 
-struct RefusedOpen {
-  const char* name;
-  std::function<std::string(const test::TempDir&)> path;
-  FileErrorCause cause;
-  const char* text;  // with %1 for the absolute path
-};
-
-TEST(PosixFileSystemTest, RefusedOpensGiveTheirCauseAndCreateNothing) {
-  const RefusedOpen cases[] = {
-      {"the path names a folder", [](const test::TempDir& d) { return d.path(); },
-       FileErrorCause::kBadPath, "%1 contains an invalid path."},
-      {"a missing folder", [](const test::TempDir& d) { return d.File("missing/out.bin"); },
-       FileErrorCause::kBadPath, "%1 contains an invalid path."},
-      {"a file used as a folder",
-       [](const test::TempDir& d) {
-         WriteFileBytes(d.File("plain"), Bytes{1});
-         return d.File("plain/out.bin");
-       },
-       FileErrorCause::kBadPath, "%1 contains an invalid path."},
-      {"an empty path", [](const test::TempDir&) { return std::string(); },
-       FileErrorCause::kBadPath, "an unnamed file contains an invalid path."},
-  };
-  for (const RefusedOpen& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    const std::string path = c.path(dir);
-    FileErrorCause why = FileErrorCause::kNone;
-    EXPECT_EQ(Files().OpenForWriting(path, &why), nullptr);
-    EXPECT_EQ(why, c.cause);
-    std::string want = c.text;
-    const auto at = want.find("%1");
-    if (at != std::string::npos) want.replace(at, 2, Files().AbsolutePath(path));
-    EXPECT_EQ(FileErrorText(why, Files().AbsolutePath(path)), want);
-    if (!path.empty() && path != dir.path()) {
-      EXPECT_FALSE(FileExists(path));
-    }
-  }
-}
-
-TEST(PosixFileSystemTest, DevFullIsDiskFull) {
-  FileErrorCause why = FileErrorCause::kGeneric;
-  auto file = Files().OpenForWriting("/dev/full", &why);
-  ASSERT_NE(file, nullptr) << "cause " << static_cast<int>(why);
-  const Bytes data = Pattern(4096);
-  const FileErrorCause cause = file->Write(data.data(), data.size());
-  EXPECT_EQ(cause, FileErrorCause::kDiskFull);  // ENOSPC
-  EXPECT_EQ(FileErrorText(cause, Files().AbsolutePath("/dev/full")),
-            "Disk full while accessing /dev/full.");
-  EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-}
-
 TEST(PosixFileSystemTest, LockHeldThroughAnotherDescriptorIsASharingViolation) {
   test::TempDir dir;
   const std::string path = dir.File("held.bin");
@@ -132,26 +81,6 @@ TEST(PosixFileSystemTest, AnOpenOutputFileKeepsOthersOut) {
   EXPECT_EQ(file->Close(), FileErrorCause::kNone);
   ScopedFd after(::open(path.c_str(), O_RDONLY));
   EXPECT_EQ(::flock(after.get(), LOCK_EX | LOCK_NB), 0) << "the lock outlived Close";
-}
-
-TEST(PosixFileSystemTest, WritesNewAndTruncatesLongerFiles) {
-  const std::size_t oldLengths[] = {0, 10, 4096, 300000};
-  const Bytes data = Pattern(4096);
-  for (std::size_t oldLength : oldLengths) {
-    SCOPED_TRACE(oldLength);
-    test::TempDir dir;
-    const std::string path = dir.File("out.bin");
-    if (oldLength) WriteFileBytes(path, Bytes(oldLength, 0xAB));
-    FileErrorCause why = FileErrorCause::kGeneric;
-    auto file = Files().OpenForWriting(path, &why);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->Write(data.data(), data.size()), FileErrorCause::kNone);
-    EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-    EXPECT_EQ(ReadFileBytes(path), data);
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-  }
 }
 
 TEST(PosixFileSystemTest, ReadOnlyMountIsAccessDeniedAndKeepsItsFiles) {

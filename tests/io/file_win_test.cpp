@@ -1,8 +1,8 @@
-// The Win32 output file under Wine against real refusals: a file held open
-// without sharing, a folder, a missing folder and an empty path as the output
-// path, Z:\dev\full, a 64 KiB tmpfs and a read-only bind mount (both made by
-// the mount fixture as root), truncation of a longer file, success, and the
-// absolute path shown in messages.
+// The Win32 file system under Wine where it goes beyond what every file
+// system promises (file_system_contract_test): a file held open without
+// sharing by another handle, a 64 KiB tmpfs and a read-only bind mount (both
+// made by the mount fixture as root), the absolute path shown in messages,
+// the system's own causes, and names in the code pages.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -59,34 +59,6 @@ HANDLE OpenWithoutSharing(const std::string& path) {
                        nullptr);
 }
 
-struct RefusedOpen {
-  const char* name;
-  std::string path;
-  FileErrorCause cause;
-  std::string text;
-};
-
-TEST(Win32FileSystemTest, RefusedOpensGiveTheirCauseAndTheirText) {
-  test::TempDir dir;
-  const std::string folder = WinFolder(dir);
-  const RefusedOpen cases[] = {
-      // CreateFileA on a folder answers ERROR_ACCESS_DENIED; a folder is a bad path.
-      {"the path names a folder", folder, FileErrorCause::kBadPath,
-       folder + " contains an invalid path."},
-      {"a missing folder", folder + "\\missing\\out.bin", FileErrorCause::kBadPath,
-       folder + "\\missing\\out.bin contains an invalid path."},
-      {"an empty path", "", FileErrorCause::kBadPath, "an unnamed file contains an invalid path."},
-  };
-  for (const RefusedOpen& c : cases) {
-    SCOPED_TRACE(c.name);
-    FileErrorCause why = FileErrorCause::kNone;
-    EXPECT_EQ(Files().OpenForWriting(c.path, &why), nullptr);
-    EXPECT_EQ(why, c.cause);
-    EXPECT_EQ(FileErrorText(why, Files().AbsolutePath(c.path)), c.text);
-  }
-  EXPECT_FALSE(FileExists(folder + "\\missing"));
-}
-
 TEST(Win32FileSystemTest, FileHeldWithoutSharingIsASharingViolation) {
   test::TempDir dir;
   const std::string path = WinFolder(dir) + "\\held.bin";
@@ -124,19 +96,6 @@ TEST(Win32FileSystemTest, AnOpenOutputFileSharesWithNobody) {
   EXPECT_TRUE(after.valid()) << "the handle outlived Close";
 }
 
-TEST(Win32FileSystemTest, DevFullIsDiskFull) {
-  const std::string path = "Z:\\dev\\full";
-  FileErrorCause why = FileErrorCause::kGeneric;
-  auto file = Files().OpenForWriting(path, &why);
-  ASSERT_NE(file, nullptr) << "cause " << static_cast<int>(why);
-  const Bytes data = Pattern(4096);
-  const FileErrorCause cause = file->Write(data.data(), data.size());
-  EXPECT_EQ(cause, FileErrorCause::kDiskFull);  // ERROR_DISK_FULL
-  EXPECT_EQ(FileErrorText(cause, Files().AbsolutePath(path)),
-            "Disk full while accessing Z:\\dev\\full.");
-  EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-}
-
 TEST(Win32FileSystemTest, ShortWriteOnASmallFileSystemIsDiskFull) {
   if (const std::string why = WhyNotMounted("small"); !why.empty()) GTEST_SKIP() << why;
   const std::string path = MountPath("small\\win32-short.bin");
@@ -171,25 +130,6 @@ TEST(Win32FileSystemTest, WriteProtectedMediumIsAccessDeniedAndKeepsItsFiles) {
   }
   EXPECT_FALSE(FileExists(MountPath("readonly\\new.bin")));
   EXPECT_EQ(ReadFileBytes(existing), before);
-}
-
-TEST(Win32FileSystemTest, WritesNewAndTruncatesLongerFiles) {
-  const std::size_t oldLengths[] = {0, 10, 4096, 300000};
-  const Bytes data = Pattern(4096);
-  for (std::size_t oldLength : oldLengths) {
-    SCOPED_TRACE(oldLength);
-    test::TempDir dir;
-    const std::string path = WinFolder(dir) + "\\out.bin";
-    if (oldLength) WriteFileBytes(path, Bytes(oldLength, 0xAB));
-    FileErrorCause why = FileErrorCause::kGeneric;
-    auto file = Files().OpenForWriting(path, &why);
-    ASSERT_NE(file, nullptr) << "cause " << static_cast<int>(why);
-    EXPECT_EQ(file->Write(data.data(), data.size()), FileErrorCause::kNone);
-    EXPECT_EQ(file->Close(), FileErrorCause::kNone);
-    EXPECT_EQ(ReadFileBytes(path), data);
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY), 0u);
-  }
 }
 
 TEST(Win32FileSystemTest, AbsolutePathIsTheFullPathName) {

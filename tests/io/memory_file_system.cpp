@@ -2,8 +2,11 @@
 #include "tests/io/memory_file_system.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace kestrum::test {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 MemoryInput::MemoryInput(Bytes bytes, bool canSeek, std::size_t failAt, FileErrorCause failure)
     : bytes_(std::move(bytes)), canSeek_(canSeek), failAt_(failAt), failure_(failure) {}
@@ -32,49 +35,63 @@ std::int64_t MemoryInput::Size() {
   return canSeek_ ? static_cast<std::int64_t>(bytes_.size()) : -1;
 }
 
-// Writes land in the map when the file is closed, as a whole.
+// Writes land in the map as they are made: a failed write leaves what came
+// before it, as on a disk. While it is open no other writer may have the file.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  MemoryOutput(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {
+    files_.held_.insert(path_);
+  }
+  ~MemoryOutput() override {
+    Lock lock(files_.mutex_);
+    files_.held_.erase(path_);
+  }
 
   FileErrorCause Write(const std::uint8_t* data, std::size_t size) override {
+    Lock lock(files_.mutex_);
     const FileErrorCause fault = files_.FaultAt(path_, FileStep::kWrite);
     if (fault != FileErrorCause::kNone) return fault;
     files_.files[path_].insert(files_.files[path_].end(), data, data + size);
     return FileErrorCause::kNone;
   }
 
-  FileErrorCause Close() override { return files_.FaultAt(path_, FileStep::kClose); }
+  FileErrorCause Close() override {
+    Lock lock(files_.mutex_);
+    return files_.FaultAt(path_, FileStep::kClose);
+  }
 
  private:
   MemoryFileSystem& files_;
   std::string path_;
 };
 
+// The new content waits beside the file, counted as a temporary file, until
+// it is moved into place or dropped.
 class MemoryPending : public PendingReplacement {
  public:
-  MemoryPending(MemoryFileSystem& files, std::string path, Bytes bytes)
-      : files_(files), path_(std::move(path)), bytes_(std::move(bytes)) {
+  MemoryPending(MemoryFileSystem& files, std::string path, std::string name, Bytes bytes)
+      : files_(files), path_(std::move(path)), name_(std::move(name)), bytes_(std::move(bytes)) {
     ++files_.temporaries_;
   }
   ~MemoryPending() override {
-    std::lock_guard<std::mutex> lock(files_.mutex_);
+    Lock lock(files_.mutex_);
     if (!done_) --files_.temporaries_;
   }
 
   FileResult Flush() override {
-    std::lock_guard<std::mutex> lock(files_.mutex_);
+    Lock lock(files_.mutex_);
     const FileErrorCause fault = files_.FaultAt(path_, FileStep::kFlush);
-    if (fault != FileErrorCause::kNone) return {fault, path_};
+    if (fault != FileErrorCause::kNone) return {fault, name_};
     files_.flushed.push_back(path_);
     return {};
   }
 
   FileResult Commit() override {
-    std::lock_guard<std::mutex> lock(files_.mutex_);
+    Lock lock(files_.mutex_);
     const FileErrorCause fault = files_.FaultAt(path_, FileStep::kCommit);
-    if (fault != FileErrorCause::kNone) return {fault, path_};
+    if (fault != FileErrorCause::kNone) return {fault, name_};
     files_.files[path_] = bytes_;
+    files_.identities_.erase(path_);  // a new file has taken the name
     --files_.temporaries_;
     done_ = true;
     return {};
@@ -83,6 +100,7 @@ class MemoryPending : public PendingReplacement {
  private:
   MemoryFileSystem& files_;
   std::string path_;
+  std::string name_;
   Bytes bytes_;
   bool done_ = false;
 };
@@ -93,48 +111,98 @@ MemoryFileSystem::MemoryFileSystem(std::string folder) : folder_(std::move(folde
 }
 
 void MemoryFileSystem::Fail(const std::string& path, FileStep step, FileErrorCause cause) {
-  faults_[{AbsolutePath(path), step}] = cause;
+  Lock lock(mutex_);
+  faults_[{Key(path), step}] = cause;
+}
+
+void MemoryFileSystem::ClearFaults() {
+  Lock lock(mutex_);
+  faults_.clear();
+  readFaultOffsets_.clear();
+}
+
+void MemoryFileSystem::FailReadAt(const std::string& path, std::size_t offset,
+                                  FileErrorCause cause) {
+  Lock lock(mutex_);
+  Fail(path, FileStep::kRead, cause);
+  readFaultOffsets_[Key(path)] = offset;
+}
+
+void MemoryFileSystem::Link(const std::string& target, const std::string& alias) {
+  Lock lock(mutex_);
+  const std::string to = Key(target);
+  aliases_[Key(alias)] = to;
 }
 
 std::size_t MemoryFileSystem::TemporaryFiles() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   return temporaries_;
 }
 
-FileErrorCause MemoryFileSystem::FaultAt(const std::string& absolute, FileStep step) const {
-  const auto fault = faults_.find({absolute, step});
+std::string MemoryFileSystem::Key(const std::string& path) const {
+  if (path.empty()) return path;
+  std::string spelt = path;
+#ifdef _WIN32
+  std::replace(spelt.begin(), spelt.end(), '\\', '/');
+#endif
+  if (spelt.front() != '/') spelt = folder_ + "/" + spelt;
+  std::vector<std::string> parts;
+  std::istringstream in(spelt);
+  for (std::string part; std::getline(in, part, '/');) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string key;
+  for (const std::string& part : parts) key += "/" + part;
+  if (key.empty()) key = "/";
+  const auto alias = aliases_.find(key);
+  return alias == aliases_.end() ? key : alias->second;
+}
+
+FileErrorCause MemoryFileSystem::FaultAt(const std::string& key, FileStep step) const {
+  const auto fault = faults_.find({key, step});
   return fault == faults_.end() ? FileErrorCause::kNone : fault->second;
 }
 
 // A folder, or a path whose folder is missing, is a bad path.
-FileErrorCause MemoryFileSystem::WhyNotUsable(const std::string& absolute) const {
-  if (absolute.empty() || folders.count(absolute)) return FileErrorCause::kBadPath;
-  const std::string folder = absolute.substr(0, std::max<std::size_t>(absolute.rfind('/'), 1));
+FileErrorCause MemoryFileSystem::WhyNotUsable(const std::string& key) const {
+  if (key.empty() || folders.count(key)) return FileErrorCause::kBadPath;
+  const std::string folder = key.substr(0, std::max<std::size_t>(key.rfind('/'), 1));
   return folders.count(folder) ? FileErrorCause::kNone : FileErrorCause::kBadPath;
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::OpenForWriting(const std::string& path,
                                                              FileErrorCause* why) {
-  const std::string absolute = AbsolutePath(path);
-  *why = WhyNotUsable(absolute);
-  if (*why == FileErrorCause::kNone) *why = FaultAt(absolute, FileStep::kOpen);
+  Lock lock(mutex_);
+  const std::string key = Key(path);
+  *why = WhyNotUsable(key);
+  if (*why == FileErrorCause::kNone) *why = FaultAt(key, FileStep::kOpen);
+  if (*why == FileErrorCause::kNone && held_.count(key)) *why = FileErrorCause::kSharingViolation;
   if (*why != FileErrorCause::kNone) return nullptr;
-  files[absolute].clear();
-  return std::make_unique<MemoryOutput>(*this, absolute);
+  files[key].clear();
+  return std::make_unique<MemoryOutput>(*this, key);
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(const std::string& path,
                                                             FileErrorCause* why) {
-  const std::string absolute = AbsolutePath(path);
-  *why = WhyUnreadable(absolute, 0);
+  Lock lock(mutex_);
+  const std::string key = Key(path);
+  *why = WhyUnreadable(key, 0);
   if (*why != FileErrorCause::kNone) return nullptr;
-  const FileErrorCause readFault = FaultAt(absolute, FileStep::kRead);
-  const Bytes& bytes = files[absolute];
-  return std::make_unique<MemoryInput>(
-      bytes, true, readFault == FileErrorCause::kNone ? SIZE_MAX : 0, readFault);
+  const FileErrorCause readFault = FaultAt(key, FileStep::kRead);
+  const auto offset = readFaultOffsets_.find(key);
+  const std::size_t failAt = readFault == FileErrorCause::kNone  ? SIZE_MAX
+                             : offset == readFaultOffsets_.end() ? 0
+                                                                 : offset->second;
+  return std::make_unique<MemoryInput>(files[key], devices.count(key) == 0, failAt, readFault);
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::StandardInput() {
+  Lock lock(mutex_);
   return std::make_unique<MemoryInput>(standardInput, false);
 }
 
@@ -142,27 +210,31 @@ std::unique_ptr<PendingReplacement> MemoryFileSystem::Prepare(const std::string&
                                                               const std::uint8_t* data,
                                                               std::size_t size,
                                                               FileResult* failure) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const std::string absolute = AbsolutePath(path);
-  *failure = {WhyNotUsable(absolute), absolute};
-  if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(absolute, FileStep::kOpen);
-  if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(absolute, FileStep::kWrite);
-  if (failure->cause != FileErrorCause::kNone || devices.count(absolute)) {
+  Lock lock(mutex_);
+  const std::string key = Key(path);
+  const std::string name = AbsolutePath(path);
+  *failure = {WhyNotUsable(key), name};
+  if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kOpen);
+  if (failure->cause == FileErrorCause::kNone && held_.count(key))
+    failure->cause = FileErrorCause::kSharingViolation;
+  if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kWrite);
+  if (failure->cause != FileErrorCause::kNone || devices.count(key)) {
     if (failure->cause == FileErrorCause::kNone) *failure = {};
     return nullptr;
   }
   *failure = {};
-  return std::make_unique<MemoryPending>(*this, absolute, Bytes(data, data + size));
+  return std::make_unique<MemoryPending>(*this, key, name, Bytes(data, data + size));
 }
 
 FileResult MemoryFileSystem::WriteStandardOutput(const std::uint8_t* data, std::size_t size) {
+  Lock lock(mutex_);
   if (standardOutputFault) return {*standardOutputFault, kStdoutName};
   standardOutput.insert(standardOutput.end(), data, data + size);
   return {};
 }
 
 FileResult MemoryFileSystem::WriteStandardError(const std::uint8_t* data, std::size_t size) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  Lock lock(mutex_);
   standardError.insert(standardError.end(), data, data + size);
   return {};
 }
@@ -175,11 +247,15 @@ std::size_t MemoryFileSystem::TerminalColumns() {
   return outputIsTerminal ? terminalColumns : 0;
 }
 
-// A file's identity is its name: the fake has no links.
+// A file keeps its number until it is removed or replaced; its other names
+// share it. The standard streams are no files here.
 std::optional<FileIdentity> MemoryFileSystem::Identity(const std::string& path, bool) {
-  const auto file = files.find(AbsolutePath(path));
-  if (path == kStdStreamArg || file == files.end()) return std::nullopt;
-  return FileIdentity{1, static_cast<std::uint64_t>(std::distance(files.begin(), file)) + 1};
+  Lock lock(mutex_);
+  const std::string key = Key(path);
+  if (path == kStdStreamArg || !files.count(key) || devices.count(key)) return std::nullopt;
+  auto [identity, fresh] = identities_.emplace(key, nextIdentity_);
+  if (fresh) ++nextIdentity_;
+  return FileIdentity{1, identity->second};
 }
 
 std::string MemoryFileSystem::AbsolutePath(const std::string& path) {
@@ -188,16 +264,18 @@ std::string MemoryFileSystem::AbsolutePath(const std::string& path) {
 }
 
 bool MemoryFileSystem::IsFolder(const std::string& path) {
-  return folders.count(AbsolutePath(path)) != 0;
+  Lock lock(mutex_);
+  return folders.count(Key(path)) != 0;
 }
 
 FileErrorCause MemoryFileSystem::WhyUnreadable(const std::string& path, int) {
-  const std::string absolute = AbsolutePath(path);
-  const FileErrorCause unusable = WhyNotUsable(absolute);
+  Lock lock(mutex_);
+  const std::string key = Key(path);
+  const FileErrorCause unusable = WhyNotUsable(key);
   if (unusable != FileErrorCause::kNone) return unusable;
-  const FileErrorCause fault = FaultAt(absolute, FileStep::kOpen);
+  const FileErrorCause fault = FaultAt(key, FileStep::kOpen);
   if (fault != FileErrorCause::kNone) return fault;
-  return files.count(absolute) ? FileErrorCause::kNone : FileErrorCause::kFileNotFound;
+  return files.count(key) ? FileErrorCause::kNone : FileErrorCause::kFileNotFound;
 }
 
 }  // namespace kestrum::test

@@ -1,6 +1,8 @@
 // A FileSystem held in memory, for tests of what the dialog, the CLI and the
-// batches do with files: files and folders by name, standard input and
-// output, and a failure of any kind at any step, with no disk touched.
+// batches do with files: files and folders by name, other names of a file,
+// standard input, output and error, a terminal, and a failure of any kind at
+// any step, with no disk touched. Paths are spelt as on POSIX ('/'; on
+// Windows '\\' separates them too).
 //   MemoryInput       an InputFile over bytes, seekable or not, failing at an offset
 //   MemoryFileSystem  files, folders, the streams, and faults by path and step
 #pragma once
@@ -40,7 +42,8 @@ class MemoryInput : public InputFile {
   std::size_t position_ = 0;
 };
 
-// The steps of a write where a fault may be put.
+// The steps of a write or a read where a fault may be put. kCommit is the
+// rename that moves a replacement into place.
 enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead };
 
 class MemoryFileSystem : public FileSystem {
@@ -48,7 +51,7 @@ class MemoryFileSystem : public FileSystem {
   // Relative paths are taken as below this folder.
   explicit MemoryFileSystem(std::string folder = "/memory");
 
-  std::map<std::string, Bytes> files;  // by absolute path
+  std::map<std::string, Bytes> files;  // by absolute path (an alias's target)
   std::set<std::string> folders;       // by absolute path; the root folder is there
   std::set<std::string> devices;       // written in place, never replaced
   Bytes standardInput;
@@ -60,6 +63,16 @@ class MemoryFileSystem : public FileSystem {
 
   // The cause that path meets at step from now on.
   void Fail(const std::string& path, FileStep step, FileErrorCause cause);
+  // Takes every fault away.
+  void ClearFaults();
+  // Reads of path fail with cause from byte offset on.
+  void FailReadAt(const std::string& path, std::size_t offset, FileErrorCause cause);
+  // Makes alias another name of the file target (a hard link): it reads and
+  // is replaced as target, and has its identity.
+  void Link(const std::string& target, const std::string& alias);
+  // The absolute path that a path is kept by: the spelling of folders
+  // ("a//b/", "./b") made plain, and an alias taken to its target.
+  std::string Key(const std::string& path) const;
   // Temporary files that a replacement wrote and that are not yet moved or removed.
   std::size_t TemporaryFiles() const;
   // Paths whose contents were flushed, in the order of the flushes.
@@ -87,8 +100,13 @@ class MemoryFileSystem : public FileSystem {
 
   std::string folder_;
   std::map<std::pair<std::string, FileStep>, FileErrorCause> faults_;
+  std::map<std::string, std::size_t> readFaultOffsets_;  // FileStep::kRead from this byte on
+  std::map<std::string, std::string> aliases_;           // alias -> target, by key
+  std::map<std::string, std::uint64_t> identities_;      // a file's number, kept while it lives
+  std::set<std::string> held_;                           // open for writing, kept from others
+  std::uint64_t nextIdentity_ = 1;
   std::size_t temporaries_ = 0;
-  mutable std::mutex mutex_;  // the batch stages from several threads
+  mutable std::recursive_mutex mutex_;  // a batch reads and stages from several threads
 };
 
 }  // namespace kestrum::test

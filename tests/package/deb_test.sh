@@ -2,7 +2,8 @@
 # The two Debian packages as Debian's tools judge them: lintian with every
 # tag shown (-EvIL +pedantic) says nothing, the .desktop file validates, the
 # control fields are complete, kestrum-cli is linked dynamically with its
-# Depends from its libraries, and dpkg installs both side by side into a
+# Depends from its libraries and Debian's hardening, loads the picture
+# libraries only when a picture needs them, and dpkg installs both side by side into a
 # scratch root (no file in both) and removes them again.
 #   deb_test.sh SOURCE_DIR VERSION WORK_DIR
 set -euo pipefail
@@ -30,7 +31,7 @@ for deb in "$cli" "$app"; do
   field "$deb" Homepage | grep -q '^https://' || fail "$deb has no Homepage"
 done
 depends=$(field "$cli" Depends)
-for lib in libc6 libstdc++6 zlib1g; do
+for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7; do
   grep -q "\b$lib (>= " <<<"$depends" || fail "kestrum-cli's Depends lacks $lib: $depends"
 done
 [ "$(field "$app" Depends)" = "wine, wine32, fonts-wine" ] || fail "kestrum's Depends: $(field "$app" Depends)"
@@ -48,6 +49,33 @@ done
 bin=$work/x-kestrum-cli/usr/bin/kestrum-cli
 readelf -d "$bin" | grep -q '(NEEDED).*libc\.so' || fail "kestrum-cli is not linked dynamically"
 readelf -S "$bin" | grep -Eq ' \.comment( |$)' && fail "kestrum-cli has a .comment section"
+# Debian's hardening: position-independent, bound at start, relocations read-only.
+readelf -h "$bin" | grep -q 'Type:.*DYN' || fail "kestrum-cli is not position-independent"
+readelf -d "$bin" | grep -q 'FLAGS_1.*NOW.*PIE' || fail "kestrum-cli is not bound at start (BIND_NOW)"
+readelf -lW "$bin" | grep -q 'GNU_RELRO' || fail "kestrum-cli has no read-only relocations (RELRO)"
+# The picture libraries and zlib are loaded by the first command that calls
+# them, and the C++ library is linked in: none of them is mapped at start.
+needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+for lib in libpng libjpeg libgif libz libstdc++ libgcc_s; do
+  grep -q "\b$lib" <<<"$needed" && fail "kestrum-cli loads $lib at start: $needed"
+done
+# Each is found when a picture needs it; one that cannot be loaded is named.
+convert -size 64x48 gradient:red-blue "$work/p.png"
+convert "$work/p.png" "$work/p.jpg"
+convert "$work/p.png" "$work/p.gif"
+for picture in p.png p.jpg p.gif; do
+  "$bin" image --fit cover "$work/$picture" "$work/$picture.tbl" ||
+    fail "the packaged kestrum-cli did not convert $picture"
+  [ "$(stat -c %s "$work/$picture.tbl")" = 245760 ] || fail "$picture.tbl is not a BMP Table"
+done
+mkdir -p "$work/broken"
+echo "not a library" >"$work/broken/libgif.so.7"
+status=0
+LD_LIBRARY_PATH=$work/broken "$bin" image --fit cover "$work/p.gif" "$work/broken.tbl" \
+  2>"$work/broken.err" || status=$?
+[ "$status" = 1 ] && grep -q '^kestrum-cli: error: cannot use DGif.* of libgif\.so\.7: ' "$work/broken.err" ||
+  fail "a libgif that cannot be loaded gave status $status and: $(cat "$work/broken.err")"
+[ ! -e "$work/broken.tbl" ] || fail "a failed load left $work/broken.tbl"
 desktop=$work/x-kestrum/usr/share/applications/kestrum.desktop
 desktop-file-validate "$desktop" >"$work/desktop.out" 2>&1 || { cat "$work/desktop.out" >&2; fail "desktop-file-validate failed"; }
 [ -s "$work/desktop.out" ] && { cat "$work/desktop.out" >&2; fail "desktop-file-validate has remarks"; }
@@ -55,7 +83,7 @@ for size in 16 22 24 32 48 64 128 256; do
   png=$work/x-kestrum/usr/share/icons/hicolor/${size}x$size/apps/kestrum.png
   file "$png" | grep -q "PNG image data, $size x $size" || fail "no ${size}px icon: $(file "$png")"
 done
-echo "deb test: control fields, docs, dynamic kestrum-cli, .desktop and icons are in order"
+echo "deb test: control fields, docs, dynamic hardened kestrum-cli with its libraries loaded on demand, .desktop and icons are in order"
 
 # Both into one scratch dpkg database: dpkg refuses a file that another
 # installed package owns.

@@ -2,7 +2,8 @@
 # The packages that scripts/package made, installed as a user would: the .deb
 # unpacked into a scratch root (dpkg -x), its kestrum-cli run from there for
 # --version and one conversion, its man page, completion and docs in place;
-# the zip unpacked, flat, its kestrum-cli.exe asked for its version and its
+# the zip unpacked (the programs and texts at its top, the CMake package in
+# cmake/), its kestrum-cli.exe asked for its version and its
 # Kestrum.exe started under Wine until its main dialog shows, then closed.
 #   install_test.sh SOURCE_DIR VERSION WORK_DIR DRIVER_EXE
 set -euo pipefail
@@ -52,8 +53,8 @@ echo "install test: .deb unpacked, kestrum-cli $version converts"
 
 # --- the zip ---------------------------------------------------------------
 listing=$(cd "$work" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "Kestrum.exe LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt kestrum-cli.exe " ] ||
-  fail "the zip holds '$listing', not the five files at its top"
+[ "$listing" = "Kestrum.exe LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt cmake/KestrumConfig.cmake cmake/KestrumConfigVersion.cmake kestrum-cli.exe " ] ||
+  fail "the zip holds '$listing', not the five files at its top and the CMake package in cmake/"
 mkdir -p "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do

@@ -3,8 +3,10 @@
 # silently, Kestrum started through its Start-menu shortcut until its dialog
 # shows, upgraded by an installer of a higher version (built here from the
 # same .wxs, as a later release would be) with one entry left under
-# installed programs, then uninstalled: files, shortcut and entry gone. Each
-# step's time is printed.
+# installed programs, then uninstalled: files, shortcut and entry gone. The
+# install folder is on the system PATH once while Kestrum is installed
+# (kestrum-cli runs by its name in a new process) and off it after removal,
+# the rest of PATH as it was. Each step's time is printed.
 #   msi_test.sh SOURCE_DIR VERSION WORK_DIR DRIVER_EXE
 set -euo pipefail
 source_dir=$1 version=$2 work=$3 driver=$4
@@ -30,6 +32,7 @@ next_code=$(/usr/bin/python3 -c 'import sys, uuid
 print(str(uuid.uuid5(uuid.UUID("6c1d2e0b-3f7a-4e65-9b8c-4b5a6e2d7f10"), sys.argv[1])).upper())' "$next")
 (cd "$work/files" && wixl -a x86 -D Version="$next" -D ProductCode="$next_code" \
   -o "$work/kestrum-$next.msi" "$source_dir/packaging/windows/kestrum.wxs")
+"$source_dir/packaging/windows/msi_path.sh" "$work/kestrum-$next.msi"
 
 . "$source_dir/scripts/lib/wine-session.sh"
 trap wine_session_end EXIT
@@ -49,22 +52,49 @@ msiexec() { # waits for the installer to finish; its status is the install's
   wine start /wait msiexec "$@" /qn </dev/null >"$work/msiexec.out" 2>&1 ||
     { cat "$work/msiexec.out" >&2; return 1; }
 }
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+system_path() {
+  wine reg query "$environment" /v PATH </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *PATH *REG_[A-Z_]*SZ *//p'
+}
+install_folder='C:\Program Files (x86)\Kestrum\'
+# PATH's entries, one a line; Wine leaves an empty one where it took one out.
+path_entries() { tr ';' '\n' <<<"$1" | grep -v '^$' || true; }
+# How many of PATH's entries name the install folder.
+kestrum_entries() { path_entries "$(system_path)" | grep -cixF "$install_folder" || true; }
 check_installed() { # $1: version, $2: product code
-  for f in Kestrum.exe kestrum-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  for f in Kestrum.exe kestrum-cli.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt \
+           cmake/KestrumConfig.cmake cmake/KestrumConfigVersion.cmake; do
     cmp -s "$program_files/$f" "$work/files/$f" || fail "$1: Program Files holds no $f as the zip has it"
   done
   [ -f "$start_menu/Kestrum.lnk" ] || fail "$1: no Start-menu shortcut"
   [ "$(entries)" = "{$2}|||Kestrum" ] || fail "$1: the installed programs are '$(entries)', not Kestrum $2 alone"
   [ "$(entry_value "{$2}" DisplayVersion)" = "$1" ] || fail "$1: the entry's version is '$(entry_value "{$2}" DisplayVersion)'"
   [ "$(entry_value "{$2}" Publisher)" = Veldane ] || fail "$1: the entry's publisher is '$(entry_value "{$2}" Publisher)'"
+  [ "$(kestrum_entries)" = 1 ] || fail "$1: the system PATH holds the install folder $(kestrum_entries) times: $(system_path)"
+  [ "$(path_entries "$(system_path)")" = "$(path_entries "$path_before;$install_folder")" ] ||
+    fail "$1: the system PATH is '$(system_path)', not the one before with the install folder after it"
+}
+# A new process finds kestrum-cli by its name. (Only where PATH has no empty
+# entry: Wine's cmd stops searching at one, and Wine's removal of the entry
+# during an upgrade leaves one behind.)
+check_by_name() {
+  wine cmd /c kestrum-cli --version </dev/null >"$work/by-name.out" 2>&1 ||
+    { cat "$work/by-name.out" >&2; fail "kestrum-cli does not run by its name from PATH"; }
+  grep -q "^kestrum-cli (Kestrum) $version" "$work/by-name.out" ||
+    fail "kestrum-cli by its name says '$(cat "$work/by-name.out")'"
 }
 
+path_before=$(system_path)
+[ -n "$path_before" ] || fail "the fresh prefix has no system PATH"
+[ "$(kestrum_entries)" = 0 ] || fail "the fresh prefix's PATH names Kestrum already"
 step
 msiexec /i "$(winepath -w "$msi")" || fail "msiexec /i $msi failed"
 code=$(entries | sed -n 's/^{\(.*\)}|||Kestrum$/\1/p')
 [ -n "$code" ] || fail "no entry for Kestrum under installed programs"
 check_installed "$version" "$code"
-took "installed $version silently: files, shortcut, entry {$code}, version, publisher"
+check_by_name
+took "installed $version silently: files, shortcut, entry {$code}, version, publisher, PATH"
 
 # The shortcut leads to the installed Kestrum.exe, and starting it opens the dialog.
 strings "$start_menu/Kestrum.lnk" | grep -qi 'Program Files (x86)\\Kestrum\\Kestrum.exe' ||
@@ -87,4 +117,6 @@ msiexec /x "{$next_code}" || fail "msiexec /x failed"
 [ -z "$(entries)" ] || fail "an entry is left after uninstalling: $(entries)"
 [ ! -e "$program_files" ] || fail "files are left: $(ls -A "$program_files")"
 [ ! -e "$start_menu/Kestrum.lnk" ] || fail "the Start-menu shortcut is left"
-took "uninstalled: files, shortcut and entry gone"
+[ "$(path_entries "$(system_path)")" = "$(path_entries "$path_before")" ] ||
+  fail "the system PATH after removal is '$(system_path)', not '$path_before'"
+took "uninstalled: files, shortcut, entry and PATH entry gone"

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "picture/decode.h"
+#include "picture/fit.h"
 #include "tests/picture/hostile_files.h"
 
 namespace kestrum {
@@ -32,6 +33,10 @@ std::uint8_t Pattern(int x, int y, int c) {
   return static_cast<std::uint8_t>(c == 0 ? x * 4 : c == 1 ? y * 4 : (x * y) & 0xFF);
 }
 
+std::uint8_t PatternWithAlpha(int x, int y, int c) {
+  return c == 3 ? static_cast<std::uint8_t>((x / 7 + y / 5) % 3 * 127) : Pattern(x, y, c);
+}
+
 double SecondsFor(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -40,9 +45,11 @@ double SecondsFor(const std::function<void()>& work) {
 
 // A GIF through giflib's encoder: a frame of width x height colour indexes
 // (x + y) % 4 at left, top on a screen just large enough, or of the size
-// given; with more, a second frame of white all over the screen.
+// given; with more, a second frame of white all over the screen; its lines
+// stored in the four passes of interlacing when asked.
 Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
-              int screenWidth = 0, int screenHeight = 0, bool more = false) {
+              int screenWidth = 0, int screenHeight = 0, bool more = false,
+              bool interlaced = false) {
   if (screenWidth == 0) screenWidth = left + width;
   if (screenHeight == 0) screenHeight = top + height;
   Bytes out;
@@ -64,9 +71,14 @@ Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
     const size_t length = EGifGCBToExtension(&control, block);
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
   }
-  EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
+  EGifPutImageDesc(gif, left, top, width, height, interlaced, nullptr);
   std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
-  for (int y = 0; y < height; ++y) {
+  std::vector<int> order;
+  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+    for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1)
+      order.push_back(y);
+  for (int y : order) {
     for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
     EGifPutLine(gif, line.data(), width);
   }
@@ -87,25 +99,30 @@ bool IsSegmentStart(const Bytes& jpeg, std::size_t i) {
   return at == i;
 }
 
+// Interlaced too: such a picture is checked on its bytes before it is decoded.
 TEST(DecodeFormatsTest, AFlippedBitInAPngIsRefusedWhereverItIs) {
-  const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
-  ASSERT_EQ(Decode(png).error, PictureError::kNone) << Decode(png).detail;
-  const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
-  int passed = 0;
-  for (int i = 0; i < 20; ++i) {
-    Bytes flipped = png;
-    const std::size_t at = idat + (png.size() - idat - 24) * i / 20;
-    flipped[at] ^= static_cast<std::uint8_t>(1 << (i % 8));
-    const Decoded decoded = Decode(flipped);
-    passed += decoded.error == PictureError::kNone;
-    // zlib's checks or the chunk's CRC, whichever comes first.
-    EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << at << ": " << decoded.detail;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+    const Bytes png = test::StreamedPng(64, 48, 2, interlaced, Pattern);
+    ASSERT_EQ(Decode(png).error, PictureError::kNone) << Decode(png).detail;
+    const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
+    int passed = 0;
+    for (int i = 0; i < 20; ++i) {
+      Bytes flipped = png;
+      const std::size_t at = idat + (png.size() - idat - 24) * i / 20;
+      flipped[at] ^= static_cast<std::uint8_t>(1 << (i % 8));
+      const Decoded decoded = Decode(flipped);
+      passed += decoded.error == PictureError::kNone;
+      // zlib's checks or the chunk's CRC, whichever comes first.
+      EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << at << ": " << decoded.detail;
+    }
+    EXPECT_EQ(passed, 0);
   }
-  EXPECT_EQ(passed, 0);
 }
 
 TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
+  const Bytes interlaced = test::StreamedPng(64, 48, 6, true, PatternWithAlpha);
   const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
   const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
   const Bytes gif = MakeGif(200, 100, -1);
@@ -114,8 +131,8 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
     const char* name;
     const Bytes& file;
   };
-  for (const Case& c : {Case{"PNG", png}, Case{"JPEG", jpeg}, Case{"progressive JPEG", progressive},
-                        Case{"GIF", gif}}) {
+  for (const Case& c : {Case{"PNG", png}, Case{"interlaced PNG", interlaced}, Case{"JPEG", jpeg},
+                        Case{"progressive JPEG", progressive}, Case{"GIF", gif}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
     // 24 bytes: a PNG's header up to its bit depth.
@@ -302,6 +319,89 @@ TEST(DecodeFormatsTest, BombsAreRefusedQuickly) {
     EXPECT_EQ(decoded.error, PictureError::kCorrupt);
     EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
     EXPECT_LT(seconds, 2.0);
+  }
+}
+
+// A bitmap of 8-bit indexes coded in runs (RLE8): on each row, runs of ten
+// pixels of colours that shift from row to row, a delta that skips pixels
+// on every fifth row, then the end of the line.
+Bytes MakeRunBitmap(int width, int height) {
+  Bytes runs;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 10) {
+      if (y % 5 == 0 && x == 20) {
+        runs.insert(runs.end(), {0, 2, 10, 0});  // ten pixels on
+        continue;
+      }
+      runs.insert(runs.end(), {static_cast<std::uint8_t>(std::min(10, width - x)),
+                               static_cast<std::uint8_t>((x / 10 + y) % 4)});
+    }
+    runs.insert(runs.end(), {0, 0});
+  }
+  runs.insert(runs.end(), {0, 1});
+  const std::uint8_t palette[4][4] = {
+      {0, 0, 200, 0}, {0, 200, 0, 0}, {200, 0, 0, 0}, {90, 90, 90, 0}};
+  Bytes file(54, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put32(10, 54 + 16);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  file[26] = 1, file[28] = 8;
+  put32(30, 1);  // RLE8
+  put32(46, 4);  // colours
+  for (const auto& entry : palette) file.insert(file.end(), entry, entry + 4);
+  file.insert(file.end(), runs.begin(), runs.end());
+  put32(2, static_cast<std::uint32_t>(file.size()));
+  return file;
+}
+
+// Decoded straight into the fit, row by row, every format gives the bytes
+// of its whole picture fitted; turned by an orientation, within a level.
+TEST(DecodeFormatsTest, RowByRowIntoTheFitGivesTheWholePictureFitted) {
+  const Bytes rgb = test::MakeRgb(700, 500, Pattern);
+  const Bytes big = test::MakeRgb(1500, 1300, Pattern);
+  struct Case {
+    const char* name;
+    Bytes file;
+    int worst;  // the largest difference allowed
+  };
+  const Case cases[] = {
+      {"PNG", test::StreamedPng(700, 500, 2, false, Pattern), 0},
+      {"interlaced PNG with alpha", test::StreamedPng(700, 500, 6, true, PatternWithAlpha), 0},
+      {"PNG turned", test::MakePng(700, 500, 8, 2, rgb, test::PngChunk("eXIf", test::ExifTiff(8))),
+       1},
+      {"baseline JPEG", test::MakeJpeg(700, 500, rgb, false), 0},
+      {"progressive JPEG", test::MakeJpeg(700, 500, rgb, true), 0},
+      {"JPEG at half its scale", test::MakeJpeg(1500, 1300, big, false), 0},
+      {"JPEG turned",
+       test::InsertAfterStart(test::MakeJpeg(700, 500, rgb, false), test::ExifSegment(6)), 1},
+      {"GIF frame inside its screen", MakeGif(90, 50, 2, 30, 20, 200, 100), 0},
+      {"GIF frame beyond its screen", MakeGif(90, 50, -1, 30, 20, 100, 60), 0},
+      {"interlaced GIF", MakeGif(90, 57, 1, 5, 3, 100, 70, false, true), 0},
+      {"RLE8 bitmap", MakeRunBitmap(93, 61), 0},
+  };
+  for (const Case& c : cases) {
+    for (PictureFit fit : {PictureFit::kStretch, PictureFit::kContain, PictureFit::kCover}) {
+      SCOPED_TRACE(std::string(c.name) + ", fit " + std::to_string(static_cast<int>(fit)));
+      const Rgb background{10, 20, 30};
+      DecodeRequest request;
+      Decoded whole =
+          DecodePicture(c.file.data(), c.file.size(), background, RequestForFit(fit, request));
+      ASSERT_EQ(whole.error, PictureError::kNone) << whole.detail;
+      Picture expected;
+      ASSERT_TRUE(FitPicture(whole.picture, fit, background, &expected));
+      const Decoded rows = DecodeFitted(c.file.data(), c.file.size(), fit, background, request);
+      ASSERT_EQ(rows.error, PictureError::kNone) << rows.detail;
+      ASSERT_EQ(rows.picture.pixels.size(), expected.pixels.size());
+      int worst = 0;
+      for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(rows.picture.pixels[i] - expected.pixels[i]));
+      EXPECT_LE(worst, c.worst);
+    }
   }
 }
 

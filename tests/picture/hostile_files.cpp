@@ -119,6 +119,41 @@ Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& sam
   return png;
 }
 
+Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
+                  std::uint8_t (*sample)(int x, int y, int c)) {
+  const int channels = colourType == 6 ? 4 : 3;
+  // Adam7's passes, or one pass of every pixel.
+  static const int kX0[] = {0, 4, 0, 2, 0, 1, 0}, kDx[] = {8, 8, 4, 4, 2, 2, 1};
+  static const int kY0[] = {0, 0, 4, 0, 2, 0, 1}, kDy[] = {8, 8, 8, 4, 4, 2, 2};
+  static const int kWhole[] = {0}, kOne[] = {1};
+  const int passes = interlaced ? 7 : 1;
+  const int* x0 = interlaced ? kX0 : kWhole;
+  const int* dx = interlaced ? kDx : kOne;
+  const int* y0 = interlaced ? kY0 : kWhole;
+  const int* dy = interlaced ? kDy : kOne;
+  z_stream z{};
+  deflateInit(&z, 6);
+  Bytes packed, row;
+  for (int pass = 0; pass < passes; ++pass) {
+    if (x0[pass] >= width) continue;
+    for (int y = y0[pass]; y < height; y += dy[pass]) {
+      row.assign(1, 0);  // no filter
+      for (int x = x0[pass]; x < width; x += dx[pass])
+        for (int c = 0; c < channels; ++c) row.push_back(sample(x, y, c));
+      Deflate(z, row, Z_NO_FLUSH, packed);
+    }
+  }
+  Deflate(z, {}, Z_FINISH, packed);
+  deflateEnd(&z);
+  Bytes png = kPngSignature;
+  Bytes header = Ihdr(width, height, 8, colourType);
+  header.back() = interlaced ? 1 : 0;
+  const Bytes ihdr = PngChunk("IHDR", header);
+  const Bytes idat = PngChunk("IDAT", packed), iend = PngChunk("IEND", {});
+  for (const Bytes* b : {&ihdr, &idat, &iend}) png.insert(png.end(), b->begin(), b->end());
+  return png;
+}
+
 Bytes PngBomb() {
   // Each MiB of zeros after a full flush deflates to the same bytes, which
   // are repeated; the stream's checksum is that of 2 GiB of zeros.

@@ -21,6 +21,11 @@ Bytes PngChunk(const char* type, const Bytes& data);
 // unfiltered (samples big-endian), with extra chunks before IDAT.
 Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& samples,
               const Bytes& extraChunks = {});
+// An 8-bit PNG of colour type 2 (RGB) or 6 (RGBA), interlaced or not, made
+// a row at a time so that only the file is ever held: sample gives each
+// pixel's channel c. The IDAT chunks end before IEND.
+Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
+                  std::uint8_t (*sample)(int x, int y, int c));
 // 1 x 1 grey, whose one IDAT chunk inflates to 2 GiB (about 2 MB of it).
 Bytes PngBomb();
 

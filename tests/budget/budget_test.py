@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""What kestrum-cli's everyday runs cost, held to the budgets in budgets.txt.
+
+Each case runs once under callgrind, which counts the instructions exactly
+whatever else the machine is doing, and three times on its own, the fewest
+page faults of the three (from wait4) being its figure. A case fails when its
+instructions exceed its budget by more than 10 % or its page faults by more
+than 20 %.
+
+  budget_test.py --build NAME --cli KESTRUM-CLI --work DIR [--write]
+    NAME         the budgets' build: release (the static build) or package
+                 (the .deb's kestrum-cli; give --deb instead of --cli)
+    --deb FILE   take kestrum-cli out of the Debian package FILE
+    --write      print the measured figures as budget lines instead
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+BUDGETS = HERE / "budgets.txt"
+INSTRUCTION_MARGIN = 1.10
+FAULT_MARGIN = 1.20
+WALLPAPERS = pathlib.Path("/usr/share/backgrounds/mate")
+
+
+def fixtures(cli, work):
+    """The inputs of the cases, made in work: a bitmap of random planes (by
+    kestrum-cli itself), the BMP Table made of it, a 4000 x 3000 photo cut from
+    a wallpaper and a 1920 x 1280 PNG wallpaper."""
+    planes = work / "planes.tbl"
+    planes.write_bytes(os.urandom(245760))
+    run([cli, "preview", str(planes), str(work / "in.bmp")])
+    run([cli, "bmp", str(work / "in.bmp"), str(work / "table.tbl")])
+    photo = WALLPAPERS / "abstract" / "Elephants_5640x3172.jpg"
+    png = WALLPAPERS / "desktop" / "Ubuntu-Mate-Warm-no-logo.png"
+    for needed in (photo, png):
+        if not needed.is_file():
+            sys.exit(f"budget test: {needed} is missing: is mate-backgrounds installed?")
+    run(["/usr/bin/convert", str(photo), "-gravity", "center", "-crop", "4000x3000+0+0",
+         "+repage", "-quality", "92", str(work / "photo.jpg")])
+    shutil.copyfile(png, work / "wallpaper.png")
+
+
+def cases(work):
+    """{case: arguments}; a writing case's OUT is the last argument. An OUT that
+    already holds a run's bytes is only read, so every run writes a new one."""
+    w = str(work)
+    return {
+        "bmp": ["bmp", f"{w}/in.bmp", f"{w}/out.tbl"],
+        "table0": ["table0", f"{w}/out.bin"],
+        "info": ["info", f"{w}/table.tbl"],
+        "version": ["--version"],
+        "usage-error": ["table0"],  # OUT missing: exit 64
+        "image-jpeg-4000x3000": ["image", "--fit", "cover", f"{w}/photo.jpg", f"{w}/photo.tbl"],
+        "image-png-1920x1280": ["image", "--fit", "cover", f"{w}/wallpaper.png",
+                                f"{w}/wallpaper.tbl"],
+    }
+
+
+WRITERS = {"bmp", "table0", "image-jpeg-4000x3000", "image-png-1920x1280"}
+
+
+def fresh(name, args):
+    """Removes the OUT of a writing case before its run."""
+    if name in WRITERS:
+        pathlib.Path(args[-1]).unlink(missing_ok=True)
+
+
+EXPECTED_STATUS = {"usage-error": 64}
+
+
+def run(args):
+    done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit(f"budget test: {' '.join(args)} failed: {done.stderr}")
+
+
+def instructions(cli, name, args, status):
+    fresh(name, args)
+    done = subprocess.run(
+        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", cli, *args],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != status:
+        sys.exit(f"budget test: kestrum-cli {' '.join(args)} exited {done.returncode} under "
+                 f"callgrind, not {status}:\n{done.stderr}")
+    found = re.search(r"Collected : (\d+)", done.stderr)
+    if not found:
+        sys.exit(f"budget test: no instruction count from callgrind:\n{done.stderr}")
+    return int(found.group(1))
+
+
+def page_faults(cli, name, args, status):
+    fewest = None
+    with open(os.devnull, "wb") as null:
+        for _ in range(3):
+            fresh(name, args)
+            pid = os.posix_spawn(cli, [cli, *args], os.environ,
+                                 file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1),
+                                               (os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
+            _, wait_status, usage = os.wait4(pid, 0)
+            if os.waitstatus_to_exitcode(wait_status) != status:
+                sys.exit(f"budget test: kestrum-cli {' '.join(args)} exited "
+                         f"{os.waitstatus_to_exitcode(wait_status)}, not {status}")
+            faults = usage.ru_minflt + usage.ru_majflt
+            fewest = faults if fewest is None else min(fewest, faults)
+    return fewest
+
+
+def read_budgets(build):
+    """{case: (instructions, page faults)} of build from budgets.txt."""
+    budgets = {}
+    for line in BUDGETS.read_text().splitlines():
+        fields = line.split("#", 1)[0].split()
+        if not fields:
+            continue
+        if len(fields) != 4:
+            sys.exit(f"budget test: {BUDGETS}: a budget line is BUILD CASE INSTRUCTIONS "
+                     f"PAGE-FAULTS: '{line}'")
+        if fields[0] == build:
+            budgets[fields[1]] = (int(fields[2]), int(fields[3]))
+    return budgets
+
+
+def unpacked_cli(deb, work):
+    tree = work / "deb"
+    subprocess.run(["dpkg-deb", "-x", str(deb), str(tree)], check=True)
+    return str(tree / "usr" / "bin" / "kestrum-cli")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--cli")
+    parser.add_argument("--deb")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--write", action="store_true")
+    options = parser.parse_args()
+    work = pathlib.Path(options.work)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    if bool(options.cli) == bool(options.deb):
+        sys.exit("budget test: give --cli or --deb")
+    cli = os.path.abspath(options.cli) if options.cli else unpacked_cli(options.deb, work)
+    fixtures(cli, work)
+
+    budgets = {} if options.write else read_budgets(options.build)
+    failures = []
+    for name, args in cases(work).items():
+        status = EXPECTED_STATUS.get(name, 0)
+        counted = instructions(cli, name, args, status)
+        faults = page_faults(cli, name, args, status)
+        if options.write:
+            print(f"{options.build:8s} {name:22s} {counted:12d} {faults:6d}")
+            continue
+        if name not in budgets:
+            failures.append(f"{name}: no budget for the {options.build} build in {BUDGETS}")
+            continue
+        budget_instructions, budget_faults = budgets[name]
+        print(f"{name:22s} instructions {counted:12,d} (budget {budget_instructions:12,d}, "
+              f"{counted / budget_instructions:5.2f}x)   page faults {faults:5d} "
+              f"(budget {budget_faults:5d}, {faults / budget_faults:5.2f}x)")
+        if counted > budget_instructions * INSTRUCTION_MARGIN:
+            failures.append(f"{name}: {counted:,d} instructions, more than 10 % over the budget "
+                            f"of {budget_instructions:,d}")
+        if faults > budget_faults * FAULT_MARGIN:
+            failures.append(f"{name}: {faults} page faults, more than 20 % over the budget of "
+                            f"{budget_faults}")
+        if counted < budget_instructions / INSTRUCTION_MARGIN or faults < budget_faults / FAULT_MARGIN:
+            print(f"  note: {name} is well under its budget; lower it in {BUDGETS.name} "
+                  f"(budget_test.py --write prints the figures)")
+    for failure in failures:
+        print(f"FAILED {failure}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,416 @@
+// kestrum-cli as a process, for what only a process shows: memory and file
+// size limits, real devices, mounts, locks, links and permissions, standard
+// streams that are closed or broken, and names as Windows passes them. The
+// rest of the command line is tested in process (kestrum_cli_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "bitmap/bitmap_header.h"
+#include "bitmap/planar_image.h"
+#include "generation/table_generator.h"
+#include "generation/tables.h"
+#include "tests/cli/process_fixture.h"
+#include "tests/cli/run_process.h"
+#include "tests/support/bitmap_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kestrum {
+namespace {
+
+using test::Bytes;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+#ifdef _WIN32
+const char* const kFullDevice = "Z:\\dev\\full";
+#else
+const char* const kFullDevice = "/dev/full";
+#endif
+
+const Bytes kSentinel = {'o', 'l', 'd', ' ', 'O', 'U', 'T', '\n'};
+
+// The dialog's command on one table image, as a sequence of generations.
+class Dialog {
+ public:
+  explicit Dialog(Reporter& reporter) : generator_(PlatformFileSystem(), reporter) {
+    state_.m_TableImage.fill(0xFF);
+  }
+
+  // One "Generate File"; the edit box holds help text 0.
+  void Generate(int table, const std::string& out, const std::string& help0 = "",
+                const std::string& help1 = "", const std::string& bitmap = "") {
+    state_.m_TableSelected = table;
+    state_.m_Help0Text = help0;
+    state_.m_Help1Text = help1;
+    state_.m_HelpEditSelect = 0;
+    state_.m_DestFilePath = out;
+    state_.m_BMPFilePath = bitmap;
+    generator_.GenerateFile(state_, help0);
+  }
+
+ private:
+  GenerationState state_;
+  CTableGenerator generator_;
+};
+
+class CliTest : public test::ProcessCliFixture {
+ public:
+  // The names in the test's folder, apart from the runner's own files.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".run", 0) != 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // What the dialog writes for one generation on a fresh image.
+  Bytes CoreOutput(int table, const std::string& help0 = "", const std::string& help1 = "",
+                   const std::string& bitmap = "") {
+    test::RecordingReporter reporter;
+    Dialog dialog(reporter);
+    const std::string out = File("core-" + std::to_string(coreRuns_++) + ".bin");
+    dialog.Generate(table, out, help0, help1, bitmap);
+    return ReadFileBytes(out);
+  }
+
+ private:
+  int coreRuns_ = 0;
+};
+
+// --- trust at the edges -----------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizers' runtimes need more memory than a limit allows
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const std::string kInfoRefusal = "; a table file is 4096 bytes and a BMP Table file 245760 bytes.";
+const std::string kOntoRefusal = "; --onto takes a table file of 4096 bytes.";
+const std::string kPreviewRefusal = "; a BMP Table file is 245760 bytes.";
+
+// Memory is held to 64 MiB natively: a command that read a whole endless or
+// huge input would die of it instead of giving the refusal.
+TEST_F(CliTest, InputsAreReadOnlyAsFarAsTheCommandUsesThem) {
+  const std::string huge = Put("huge.bin", {});
+  std::filesystem::resize_file(huge, 5ull << 30);  // sparse: 5 GiB of zero bytes
+  const std::string hugeIs = Absolute(huge) + " is 5368709120 bytes long";
+  const std::string out = Put("out.bin", kSentinel);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"info of a 5 GiB file", {"info", huge}, hugeIs + kInfoRefusal},
+      {"--onto a 5 GiB file", {"table0", out, "--onto", huge}, hugeIs + kOntoRefusal},
+      {"preview of a 5 GiB file", {"preview", huge, out}, hugeIs + kPreviewRefusal},
+      {"a file of 1 byte",
+       {"info", Put("one.bin", {1})},
+       Absolute(File("one.bin")) + " is 1 byte long" + kInfoRefusal},
+  };
+#ifndef _WIN32
+  cases.push_back({"info of an endless device",
+                   {"info", "/dev/zero"},
+                   "/dev/zero is longer than 245760 bytes" + kInfoRefusal});
+  cases.push_back({"--onto an endless device",
+                   {"table1", out, "--onto", "/dev/zero"},
+                   "/dev/zero is longer than 4096 bytes" + kOntoRefusal});
+  cases.push_back({"preview of an endless device",
+                   {"preview", "/dev/zero", out},
+                   "/dev/zero is longer than 245760 bytes" + kPreviewRefusal});
+#endif
+  test::ProcessOptions limited;
+  limited.dataLimit = kSanitized ? -1 : 64ll << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessResult run = Cli(c.args, limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  }
+
+  // Only a help text's first 512 bytes reach the file, so only they are read.
+  std::vector<std::string> args = {"table1", File("help.bin"), "--help0", huge};
+#ifndef _WIN32
+  args.insert(args.end(), {"--help1", "/dev/zero"});
+#endif
+  const test::ProcessResult run = Cli(args, limited);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string zeros(600, '\0');
+#ifdef _WIN32
+  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, ""));
+#else
+  EXPECT_EQ(ReadFileBytes(File("help.bin")), CoreOutput(1, zeros, zeros));
+#endif
+}
+
+TEST_F(CliTest, OutOfMemoryIsReportedAndEndsTheCommand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the memory limit is set with setrlimit";
+#endif
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtimes do not start within the limit";
+  const std::string table = Put("p.tbl", Bytes(kPlanarImageSize, 0x55));
+  test::ProcessOptions starved;
+  starved.dataLimit = 256 << 10;  // enough to start, not enough for a BMP Table
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"info", table}, {"preview", table, File("p.bmp")}}) {
+    SCOPED_TRACE(args[0]);
+    const test::ProcessResult run = Cli(args, starved);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Out of memory.\n");
+  }
+  EXPECT_FALSE(test::FileExists(File("p.bmp")));
+}
+
+// ulimit -f 2 in the shell: the write of OUT stops after 2048 bytes.
+TEST_F(CliTest, AFailedWriteLeavesOutExactlyAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file size limit is set with setrlimit";
+#endif
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  const Bytes old = test::Pattern(kTableImageSize);
+  const std::string out = File("out.bin");
+  const std::string fresh = File("fresh.bin");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+      {{"table0", out, "--onto", out}, out},
+      {{"table1", out}, out},
+      {{"bmp", bitmap, out}, out},
+      {{"preview", planes, out}, out},
+      {{"table0", fresh}, fresh},
+      {{"bmp", bitmap, fresh}, fresh}};
+  test::ProcessOptions limited;
+  limited.fileSizeLimit = 2048;
+  for (const auto& [args, target] : commands) {
+    SCOPED_TRACE(args[0] + " " + target);
+    Put("out.bin", old);
+    const std::vector<std::string> before = Listing();
+    const test::ProcessResult run = Cli(args, limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(target) + ".\n");
+    EXPECT_EQ(ReadFileBytes(out), old);
+    EXPECT_FALSE(test::FileExists(fresh));
+    EXPECT_EQ(Listing(), before);  // no temporary file is left behind
+  }
+}
+
+// A 64 KiB tmpfs that file_system_mounts.sh mounts for this test: a BMP Table
+// does not fit, natively or under Wine (where the write comes up short).
+TEST_F(CliTest, AFullMediumLeavesOutAsItWas) {
+  const char* mounts = std::getenv("KESTRUM_TEST_MOUNTS");
+  if (!mounts) GTEST_SKIP() << "KESTRUM_TEST_MOUNTS is not set";
+  std::string small = std::string(mounts) + "/small";
+#ifdef _WIN32
+  small = "Z:" + small;
+  std::replace(small.begin(), small.end(), '/', '\\');
+#endif
+  std::string state;
+  std::getline(std::ifstream(small + ".state"), state);
+  if (state != "mounted") GTEST_SKIP() << (state.empty() ? "the mount fixture did not run" : state);
+  const std::string out = (std::filesystem::path(small) / "cli-out.bin").string();
+  const Bytes old = test::Pattern(kTableImageSize);
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string planes = Put("in.tbl", CoreOutput(2, "", "", bitmap));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"bmp", bitmap, out}, {"preview", planes, out}}) {
+    SCOPED_TRACE(args[0]);
+    WriteFileBytes(out, old);
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: Disk full while accessing " + Absolute(out) + ".\n");
+    EXPECT_EQ(ReadFileBytes(out), old);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(small))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"cli-out.bin"});
+  }
+  std::filesystem::remove(out);
+}
+
+TEST_F(CliTest, AnOutHeldByAnotherWriterIsLeftAlone) {
+  const std::string out = Put("held.bin", kSentinel);
+#ifdef _WIN32
+  // The dialog's own open: no sharing.
+  HANDLE held = ::CreateFileA(out.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
+  const int held = ::open(out.c_str(), O_WRONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+#endif
+  const std::vector<std::string> before = Listing();
+  const test::ProcessResult run = Cli({"table0", out});
+#ifdef _WIN32
+  ::CloseHandle(held);
+#else
+  ::close(held);
+#endif
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrum-cli: error: A sharing violation occurred while accessing " +
+                         Absolute(out) + ".\n");
+  EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(CliTest, AReplacedOutKeepsItsLinkAndPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX links and permission bits";
+#else
+  const std::string target = Put("target.bin", kSentinel);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("target.bin", File("link.bin").c_str()), 0);
+  const test::ProcessResult run = Cli({"table0", File("link.bin")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(File("link.bin")));
+  EXPECT_EQ(ReadFileBytes(target), CoreOutput(0));
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"core-0.bin", "link.bin", "target.bin"}));
+#endif
+}
+
+TEST_F(CliTest, StandardOutputFailuresAreReportedWithTheirCause) {
+  const std::string table = Put("t.bin", CoreOutput(0));
+  const std::string full = "Disk full while accessing standard output.";
+  const std::string closed = "standard output is closed, so nothing could be written to it.";
+  const std::string broken =
+      "standard output is a pipe whose reader went away before everything was written (broken "
+      "pipe).";
+  test::ProcessOptions toFull;
+  toFull.stdoutPath = kFullDevice;
+  test::ProcessOptions toClosed;
+  toClosed.closedStdout = true;
+  test::ProcessOptions toBroken;
+  toBroken.brokenPipeStdout = true;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const test::ProcessOptions& options;
+    const std::string& text;
+  };
+  const Case cases[] = {
+      {"info, full", {"info", table}, toFull, full},
+      {"--help, full", {"--help"}, toFull, full},
+      {"table1 --help, full", {"table1", "--help"}, toFull, full},
+      {"info, closed", {"info", table}, toClosed, closed},
+      {"table0 -, closed", {"table0", "-"}, toClosed, closed},
+      {"--help, closed", {"--help"}, toClosed, closed},
+      {"info, broken pipe", {"info", table}, toBroken, broken},
+      {"table1 -, broken pipe", {"table1", "-"}, toBroken, broken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessResult run = Cli(c.args, c.options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum-cli: error: " + c.text + "\n");
+  }
+}
+
+TEST_F(CliTest, NamesOutsideTheAnsiCodePageAreOpened) {
+  const std::string bitmapName = "\xE5\x9B\xBE.bmp";  // U+56FE
+  const std::string tableName = "\xE5\x9B\xBE.tbl";
+  auto unicode = [&](const std::string& name) {
+    return std::filesystem::u8path(dir_.path() + "/" + name);
+  };
+  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
+  std::filesystem::copy_file(plain, unicode(bitmapName));
+  test::ProcessResult run = Cli({"bmp", bitmapName, tableName});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(std::filesystem::exists(unicode(tableName)));
+  run = Cli({"info", tableName});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.outText().find(tableName + "\nFormat: binary\nKind: BMP Table file"),
+            std::string::npos)
+      << run.outText();
+  std::filesystem::rename(unicode(tableName), File("plain.tbl"));
+  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
+}
+
+// A batch names its folder and its outputs in UTF-8 too: the folder is found,
+// and the output takes the input's own stem.
+TEST_F(CliTest, NamesOutsideTheAnsiCodePageServeAsOutDirAndStem) {
+  const std::string folderName = "\xE7\x9B\xAE\xE5\xBD\x95";  // U+76EE U+5F55
+  const std::string bitmapName = "\xE7\x8C\xAB.bmp";          // U+732B
+  auto unicode = [&](const std::string& name) {
+    return std::filesystem::u8path(dir_.path() + "/" + name);
+  };
+  const std::string plain = Put("plain.bmp", test::MakeBitmapFile());
+  std::filesystem::copy_file(plain, unicode(bitmapName));
+  std::filesystem::create_directory(unicode(folderName));
+  const test::ProcessResult run = Cli({"bmp", "--out-dir", folderName, bitmapName});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(unicode(folderName)))
+    written.push_back(entry.path().filename().u8string());
+  EXPECT_EQ(written, std::vector<std::string>{"\xE7\x8C\xAB.tbl"});
+  if (written.size() != 1) return;
+  std::filesystem::rename(unicode(folderName + "/" + written[0]), File("plain.tbl"));
+  EXPECT_EQ(ReadFileBytes(File("plain.tbl")), CoreOutput(2, "", "", plain));
+}
+
+// A device is written in place, and a full one says so; an endless device as
+// standard input is known to be longer than any input without being read whole.
+TEST_F(CliTest, RealDevicesAsOutAndAsStandardInput) {
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"table0", kFullDevice}, {"bmp", bitmap, kFullDevice}}) {
+    SCOPED_TRACE(args[0]);
+    const test::ProcessResult run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              std::string("kestrum-cli: error: Disk full while accessing ") + kFullDevice + ".\n");
+  }
+#ifndef _WIN32
+  test::ProcessOptions endless;
+  endless.stdinPath = "/dev/zero";
+  endless.dataLimit = kSanitized ? -1 : 64ll << 20;
+  const test::ProcessResult run = Cli({"info", "-"}, endless);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "kestrum-cli: error: standard input is longer than 245760 bytes" + kInfoRefusal + "\n");
+#endif
+}
+
+#ifdef _WIN32
+// "/dir/x.bin" and "\dir\x.bin" name files from the root of the current drive.
+TEST_F(CliTest, PathsFromTheRootOfTheDriveAreOpened) {
+  const std::string absolute = Absolute(File("slash.bin"));
+  ASSERT_EQ(absolute.substr(1, 2), ":\\");
+  std::string rooted = absolute.substr(2);
+  std::vector<std::string> spellings = {rooted, rooted};
+  std::replace(spellings[0].begin(), spellings[0].end(), '\\', '/');
+  PutText("h.txt", "slash");
+  for (const std::string& out : spellings) {
+    SCOPED_TRACE(out);
+    std::string helpPath = out.substr(0, out.size() - std::string("slash.bin").size()) + "h.txt";
+    const test::ProcessResult run = Cli({"table1", out, "--help0", helpPath});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read("slash.bin"), CoreOutput(1, "slash"));
+    std::remove(File("slash.bin").c_str());
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace kestrum
