@@ -21,19 +21,24 @@ bool IsPlainText(const Bytes& bytes) {
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const TableRequest& request, Decoded* decoded,
                               DecodeError* error, TableFormat* format) {
   const std::vector<std::size_t>& tableSizes = request.sizes;
-  if (IsElf(bytes)) {
+  // A file of a table's length is that table, whatever its first bytes,
+  // unless the caller asks for a place in an ELF file.
+  const bool tableLength =
+      std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end();
+  if (IsElf(bytes) && (!tableLength || request.at || !request.section.empty())) {
     *format = TableFormat::kBinary;
     decoded->within = "ELF file";
     const bool read =
         ReadElf(bytes, request.section, decoded, error) && TakeTable(request, decoded, error);
     return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
   }
-  if (std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end()) {
+  if (tableLength) {
     *format = TableFormat::kBinary;
     decoded->format = TableFormat::kBinary;
     decoded->bytes = bytes;
     decoded->address = 0;
     decoded->name.clear();
+    decoded->within.clear();
     return DecodeOutcome::kDecoded;
   }
   if (!IsPlainText(bytes)) return DecodeOutcome::kNotATable;

@@ -99,6 +99,18 @@ TEST(DetectTest, ATableFileLengthIsBinaryWhateverItHolds) {
   TableFormat format{};
   ASSERT_EQ(DecodeTableFile(colons, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded);
   EXPECT_EQ(format, TableFormat::kBinary);
+  // So is a table that opens with the ELF magic number, unless --at asks for
+  // a place in an ELF file.
+  Bytes magic(4096, 0);
+  const std::uint8_t elf[] = {0x7F, 'E', 'L', 'F'};
+  std::copy(std::begin(elf), std::end(elf), magic.begin());
+  ASSERT_EQ(DecodeTableFile(magic, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded);
+  EXPECT_EQ(decoded.bytes, magic);
+  EXPECT_TRUE(decoded.within.empty());
+  TableRequest at = kSizes;
+  at.at = 0;
+  EXPECT_EQ(DecodeTableFile(magic, at, &decoded, &error, &format), DecodeOutcome::kMalformed);
+  EXPECT_EQ(decoded.within, "ELF file");
 }
 
 TEST(DetectTest, TellsMalformedFromForeign) {
