@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/byte_escape.h"
@@ -164,12 +165,33 @@ std::string DescribeTableFile(const Bytes& bytes) {
          Crc32Line(bytes);
 }
 
+// How many of the size bytes at data are value, eight at a time: a byte of
+// the word XOR the value is zero where they are equal, and the low seven bits
+// plus 0x7F reach the high bit of every byte but a zero one, with no carry
+// into the next byte. A byte at a time, this was most of info's work.
+std::size_t CountByte(const std::uint8_t* data, std::size_t size, std::uint8_t value) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t pattern = kOnes * value;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    const std::uint64_t x = word ^ pattern;
+    const std::uint64_t equal = ~(((x & kLows) + kLows) | x | kLows);  // 0x80 where equal
+    count += static_cast<std::size_t>(((equal >> 7) * kOnes) >> 56);
+  }
+  for (; i < size; ++i) count += data[i] == value;
+  return count;
+}
+
 std::string DescribeBmpTableFile(const Bytes& bytes) {
-  const auto background = std::count(bytes.begin(), bytes.end(), kBackgroundByte);
+  const std::size_t background = CountByte(bytes.data(), bytes.size(), kBackgroundByte);
+  static const std::vector<std::uint8_t> plainLine(kLineSize, kBackgroundByte);
   std::vector<bool> plain(kBmpHeight);
   for (std::size_t line = 0; line < plain.size(); ++line)
-    plain[line] = std::all_of(&bytes[line * kLineSize], &bytes[0] + (line + 1) * kLineSize,
-                              [](std::uint8_t b) { return b == kBackgroundByte; });
+    plain[line] = std::memcmp(&bytes[line * kLineSize], plainLine.data(), kLineSize) == 0;
   return "Kind: BMP Table file, " + std::to_string(bytes.size()) + " bytes\n" +
          "Bytes of the background value 0x55 (a picture may hold it too): " +
          std::to_string(background) + " of " + std::to_string(bytes.size()) + "\n" +

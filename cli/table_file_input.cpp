@@ -32,7 +32,7 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path,
   if (input->longer) return TableInput::kNotATable;
   formats::DecodeError why;
   formats::TableFormat format{};
-  switch (formats::DecodeTableFile(input->bytes, request, decoded, &why, &format)) {
+  switch (formats::DecodeTableFile(std::move(input->bytes), request, decoded, &why, &format)) {
     case formats::DecodeOutcome::kDecoded:
       return TableInput::kRead;
     case formats::DecodeOutcome::kNotATable:

@@ -21,7 +21,8 @@ enum class TableInput {
 
 // Reads path ("-": standard input) and decodes it; from a firmware image
 // (hex with other data, ELF) the table as request says. *input keeps the
-// name and the length for the caller's own refusal of kNotATable.
+// name and the length for the caller's own refusal of kNotATable; a binary
+// table file's bytes move from input->bytes into *decoded.
 TableInput ReadTableFile(FileSystem& files, const std::string& path,
                          const formats::TableRequest& request, Input* input,
                          formats::Decoded* decoded, std::string* error);

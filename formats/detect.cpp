@@ -2,6 +2,7 @@
 #include "formats/detect.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "formats/elf.h"
 
@@ -16,30 +17,50 @@ bool IsPlainText(const Bytes& bytes) {
   });
 }
 
+bool IsBinary(const Bytes& bytes, const std::vector<std::size_t>& tableSizes) {
+  return std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end();
+}
+
+// *decoded, its bytes in place, as a binary table file.
+DecodeOutcome Binary(Decoded* decoded, TableFormat* format) {
+  *format = TableFormat::kBinary;
+  decoded->format = TableFormat::kBinary;
+  decoded->address = 0;
+  decoded->name.clear();
+  decoded->within.clear();
+  return DecodeOutcome::kDecoded;
+}
+
+// Whether bytes are read as a binary table file: of a table's length,
+// whatever their first bytes, unless the caller asks for a place in an ELF
+// file.
+bool ReadAsBinary(const Bytes& bytes, const TableRequest& request) {
+  const bool tableLength = IsBinary(bytes, request.sizes);
+  return tableLength && !(IsElf(bytes) && (request.at || !request.section.empty()));
+}
+
 }  // namespace
+
+DecodeOutcome DecodeTableFile(Bytes&& bytes, const TableRequest& request, Decoded* decoded,
+                              DecodeError* error, TableFormat* format) {
+  if (!ReadAsBinary(bytes, request)) return DecodeTableFile(bytes, request, decoded, error, format);
+  decoded->bytes = std::move(bytes);
+  bytes.clear();
+  return Binary(decoded, format);
+}
 
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const TableRequest& request, Decoded* decoded,
                               DecodeError* error, TableFormat* format) {
-  const std::vector<std::size_t>& tableSizes = request.sizes;
-  // A file of a table's length is that table, whatever its first bytes,
-  // unless the caller asks for a place in an ELF file.
-  const bool tableLength =
-      std::find(tableSizes.begin(), tableSizes.end(), bytes.size()) != tableSizes.end();
-  if (IsElf(bytes) && (!tableLength || request.at || !request.section.empty())) {
+  if (ReadAsBinary(bytes, request)) {
+    decoded->bytes = bytes;
+    return Binary(decoded, format);
+  }
+  if (IsElf(bytes)) {
     *format = TableFormat::kBinary;
     decoded->within = "ELF file";
     const bool read =
         ReadElf(bytes, request.section, decoded, error) && TakeTable(request, decoded, error);
     return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
-  }
-  if (tableLength) {
-    *format = TableFormat::kBinary;
-    decoded->format = TableFormat::kBinary;
-    decoded->bytes = bytes;
-    decoded->address = 0;
-    decoded->name.clear();
-    decoded->within.clear();
-    return DecodeOutcome::kDecoded;
   }
   if (!IsPlainText(bytes)) return DecodeOutcome::kNotATable;
   const std::string text(bytes.begin(), bytes.end());

@@ -30,5 +30,9 @@ enum class DecodeOutcome {
 // it was malformed.
 DecodeOutcome DecodeTableFile(const Bytes& bytes, const TableRequest& request, Decoded* decoded,
                               DecodeError* error, TableFormat* format);
+// The same for bytes the caller gives up: those of a binary table file become
+// the table's without a copy; any other bytes are left as they were.
+DecodeOutcome DecodeTableFile(Bytes&& bytes, const TableRequest& request, Decoded* decoded,
+                              DecodeError* error, TableFormat* format);
 
 }  // namespace kestrum::formats

@@ -3,7 +3,8 @@
 // our bitmap reader, the orientation), with the decoder allowed to reduce
 // the picture as under a fit, and checks the promises the command relies
 // on. Fitting costs far more than decoding, so a picture is fitted only the
-// first time its (width, height, fit, background) comes up.
+// first time its (width, height, fit, background) comes up, both whole and
+// row by row as the command does; a refused one is decoded row by row too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoded.error != kestrum::PictureError::kNone) {
     Check(!decoded.detail.empty(), "a refusal without a text");
     Check(decoded.picture.pixels.empty(), "a refusal with pixels");
+    // Decoded row by row into the fit, the same file is refused too, after
+    // whatever rows came before the fault.
+    if (fit != kestrum::PictureFit::kNone) {
+      const kestrum::Decoded rows = kestrum::DecodeFitted(data, size, fit, background, request);
+      Check(rows.error != kestrum::PictureError::kNone,
+            "rows passed what the whole picture did not");
+    }
     return 0;
   }
   kestrum::Picture& picture = decoded.picture;
@@ -94,6 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "contain drew outside its place");
       }
   }
+  // The same file decoded row by row straight into the fit: the same frame,
+  // within a level where the orientation is applied after the fit.
+  const kestrum::Decoded rows = kestrum::DecodeFitted(data, size, fit, background, request);
+  Check(rows.error == kestrum::PictureError::kNone, "rows refused what the whole picture passed");
+  Check(rows.picture.pixels.size() == out.pixels.size(), "rows fitted to another size");
+  for (std::size_t i = 0; i < out.pixels.size(); ++i)
+    Check(std::abs(rows.picture.pixels[i] - out.pixels[i]) <= 1, "rows fitted otherwise");
   auto planes = std::make_unique<kestrum::PlanarImage>();
   kestrum::PictureToPlanes(out, *planes);
   return 0;

@@ -61,10 +61,12 @@ struct RowsShape {
   int fullWidth = 0;
   int fullHeight = 0;
   int orientation = 1;
+  // The rows come bottom first (run-length bitmaps are coded so).
+  bool bottomUp = false;
 };
 
-// Takes a picture's rows, top first, as a decoder reads them, so that the
-// whole picture need never be held.
+// Takes a picture's rows, top first (or bottom first, as the shape says),
+// as a decoder reads them, so that the whole picture need never be held.
 class PictureRows {
  public:
   virtual ~PictureRows() = default;

@@ -142,17 +142,6 @@ std::string ReadLayout(const std::uint8_t* data, std::size_t size, Layout* l) {
   return {};
 }
 
-struct Target {
-  std::uint8_t* pixels;
-  long long width, height;
-  int channels;
-  bool topDown;
-  std::uint8_t* Row(long long fileRow) const {
-    const long long y = topDown ? fileRow : height - 1 - fileRow;
-    return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
-  }
-};
-
 using Palette = std::vector<std::array<std::uint8_t, 3>>;
 
 Palette ReadPalette(const std::uint8_t* data, const Layout& l) {
@@ -229,21 +218,33 @@ std::string ReadRows(const std::uint8_t* data, std::size_t size, const Layout& l
   return {};
 }
 
-// RLE8 and RLE4. Pixels the runs skip keep palette entry 0; runs beyond the
-// right edge are cut off; reading stops at the end-of-bitmap code or where
-// the last row is full, whatever follows.
-std::string ReadRuns(const std::uint8_t* data, std::size_t size, const Layout& l, const Target& t) {
+// RLE8 and RLE4, handed on row by row in the file's order (bottom first).
+// Pixels the runs skip keep palette entry 0; runs beyond the right edge are
+// cut off; reading stops at the end-of-bitmap code or where the last row is
+// full, whatever follows.
+std::string ReadRuns(const std::uint8_t* data, std::size_t size, const Layout& l, RowOutput& rows) {
   const Palette palette = ReadPalette(data, l);
-  for (long long r = 0; r < l.height; ++r) {
-    std::uint8_t* row = t.Row(r);
-    for (long long x = 0; x < l.width; ++x) std::memcpy(row + 3 * x, palette[0].data(), 3);
-  }
   const bool four = l.compression == kBiRle4;
   const std::uint8_t* p = data + l.pixelsAt;
   const std::uint8_t* end = data + size;
-  long long x = 0, r = 0;
+  long long x = 0, r = 0;  // r: the file row being drawn
+  std::uint8_t* row = rows.Next();
+  auto blank = [&] {
+    for (long long i = 0; i < l.width; ++i) std::memcpy(row + 3 * i, palette[0].data(), 3);
+  };
+  blank();
+  // The rows before file row `to` are done: handed on, each next one blank.
+  auto finish = [&](long long to) {
+    while (r < to && r < l.height) {
+      rows.Put();
+      if (++r < l.height) {
+        row = rows.Next();
+        blank();
+      }
+    }
+  };
   auto put = [&](unsigned index) {
-    if (x < l.width) std::memcpy(t.Row(r) + 3 * x, palette[index].data(), 3);
+    if (x < l.width) std::memcpy(row + 3 * x, palette[index].data(), 3);
     ++x;
   };
   auto full = [&] { return r >= l.height || (r == l.height - 1 && x >= l.width); };
@@ -257,12 +258,14 @@ std::string ReadRuns(const std::uint8_t* data, std::size_t size, const Layout& l
       for (long long i = 0; i < drawn; ++i) put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
       x += count - drawn;
     } else if (value == 0) {  // end of line
-      ++r, x = 0;
+      finish(r + 1);
+      x = 0;
     } else if (value == 1) {  // end of bitmap
       break;
     } else if (value == 2) {  // delta
       if (end - p < 2) return "its run-length data end before the picture is full";
-      x += p[0], r += p[1];
+      finish(r + p[1]);
+      x += p[0];
       p += 2;
     } else {  // absolute: value pixels, padded to an even number of bytes
       const std::size_t bytes = four ? (value + 1) / 2 : value;
@@ -276,6 +279,7 @@ std::string ReadRuns(const std::uint8_t* data, std::size_t size, const Layout& l
       p += std::min(padded, static_cast<std::size_t>(end - p));
     }
   }
+  finish(l.height);
   return {};
 }
 
@@ -295,6 +299,7 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   shape.height = shape.fullHeight = static_cast<int>(l.height);
   shape.channels = l.hasMasks && l.masks[3] != 0 ? 4 : 3;
   const bool runs = l.compression == kBiRle8 || l.compression == kBiRle4;
+  shape.bottomUp = runs && !l.topDown;
   // Uncompressed data must all be there: judged before the pixels' memory is taken.
   if (!runs) {
     const std::size_t stride = ((static_cast<std::size_t>(l.width) * l.bits + 31) / 32) * 4;
@@ -304,10 +309,7 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   }
   if (!rows.Begin(shape)) return Refusal(PictureError::kOutOfMemory, "Out of memory.");
   if (runs) {
-    // Runs and deltas may land anywhere below the last: the picture is held whole.
-    const Target target{rows.All(), l.width, l.height, shape.channels, l.topDown};
-    wrong = ReadRuns(data, size, l, target);
-    if (wrong.empty()) rows.PutAll();
+    wrong = ReadRuns(data, size, l, rows);
   } else {
     wrong = ReadRows(data, size, l, rows);
   }

@@ -88,9 +88,11 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
 // The number of scans (start-of-scan markers) in the file, counted on its
 // bytes before anything is decoded: the entropy-coded data after each one
 // run to the next marker that is neither a stuffed zero nor a restart.
-long long CountScans(const std::uint8_t* data, std::size_t size) {
+// *ended says whether the walk came to the end-of-image marker.
+long long CountScans(const std::uint8_t* data, std::size_t size, bool* ended) {
   long long scans = 0;
   std::size_t at = 2;
+  *ended = false;
   while (at + 1 < size) {
     if (data[at] != 0xFF) return scans;  // not a marker: the decoder will say so
     const std::uint8_t marker = data[at + 1];
@@ -99,7 +101,10 @@ long long CountScans(const std::uint8_t* data, std::size_t size) {
       continue;
     }
     at += 2;
-    if (marker == 0xD9) return scans;                                    // end of image
+    if (marker == 0xD9) {  // end of image
+      *ended = true;
+      return scans;
+    }
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
     if (size - at < 2) return scans;
     at += static_cast<std::size_t>(data[at] << 8 | data[at + 1]);
@@ -155,9 +160,18 @@ bool Run(Decompressor& d, const std::uint8_t* data, std::size_t size, const Deco
     }
   }
   d.progress.maxScans = ScansAllowed(cinfo, request.limits);
-  if (cinfo.progressive_mode && CountScans(data, size) > d.progress.maxScans) {
-    *result = Damaged("more than " + std::to_string(d.progress.maxScans) + " progressive scans");
-    return true;
+  if (cinfo.progressive_mode) {
+    bool ended = false;
+    if (CountScans(data, size, &ended) > d.progress.maxScans) {
+      *result = Damaged("more than " + std::to_string(d.progress.maxScans) + " progressive scans");
+      return true;
+    }
+    // libjpeg holds the whole picture's coefficients for a progressive file:
+    // one cut short is refused before they take their memory.
+    if (!ended) {
+      *result = Damaged("its data end before the end of the picture");
+      return true;
+    }
   }
   // The decoder counts them too, as it reads them.
   d.progress.pub.progress_monitor = OnProgress;

@@ -46,6 +46,10 @@ bool FitRows::Begin(const RowsShape& shape) {
     return false;
   shape_ = shape;
   orientation_ = orient_ ? shape.orientation : 1;
+  // Rows that come bottom first are a picture upside down: the orientation
+  // that shows it is the one that shows the picture, after a flip.
+  static const int kAfterFlip[9] = {0, 4, 3, 2, 1, 6, 5, 8, 7};
+  if (shape.bottomUp) orientation_ = kAfterFlip[orientation_];
   const int fullWidth = shape.fullWidth > 0 ? shape.fullWidth : shape.width;
   const int fullHeight = shape.fullHeight > 0 ? shape.fullHeight : shape.height;
   const bool swap = SwapsSides(orientation_);
@@ -79,8 +83,7 @@ bool FitRows::Begin(const RowsShape& shape) {
 void FitRows::Row(std::uint8_t* pixels) {
   const int r = row_++;
   if (!begun_ || r < y_.first || r >= y_.end || out_ >= y_.outputs) return;
-  const int within = r - y_.first;
-  const int block = within / y_.block;
+  const int block = y_.BlockOf(r);
   // Block rows before the first output's window, or after the last's, are never used.
   if (block < y_.start.front() || block >= y_.start.back() + y_.taps) return;
   const std::uint8_t* rgb = pixels + static_cast<std::size_t>(x_.first) * shape_.channels;
@@ -99,8 +102,8 @@ void FitRows::Row(std::uint8_t* pixels) {
   if (sums_.empty()) {
     ResampleRow(x_, rgb, target);
   } else {
-    const int rows = block == y_.blocks - 1 ? y_.lastBlock : y_.block;
-    const int inBlock = within - block * y_.block;
+    const int rows = y_.BlockSize(block);
+    const int inBlock = r - y_.BlockStart(block);
     if (inBlock == 0) std::fill(sums_.begin(), sums_.end(), 0);
     AddBlocks(x_, rgb, sums_.data());
     if (inBlock != rows - 1) return;

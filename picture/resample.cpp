@@ -69,23 +69,29 @@ AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int
   const std::int64_t m = outputs;
   const std::int64_t twice = 2 * m * kPositionOne;
   plan.block = static_cast<int>(std::clamp<std::int64_t>(cropLength / twice, 1, kMostBlock));
+  // Blocks of an even size have no grid symmetric about the middle of an odd axis.
+  if (plan.block % 2 == 0 && size % 2 == 1) --plan.block;
   if (plan.block < 2) plan.block = 1;
   const std::int64_t k = plan.block;
   // The filter's half width, in source pixels: two of its own units, each
   // one output pixel's span when shrinking.
   const std::int64_t unit = std::max(cropLength / (k * m), kPositionOne);  // in blocks
   const std::int64_t reach = 2 * unit * k + (k + 1) * kPositionOne;        // with a block to spare
-  plan.first =
-      static_cast<int>(std::max<std::int64_t>(0, FloorDiv(cropStart - reach, kPositionOne)));
-  plan.end = static_cast<int>(std::min<std::int64_t>(
-      size, FloorDiv(cropStart + cropLength + reach + kPositionOne - 1, kPositionOne)));
+  // Block edges at grid + j * k, mirrored about size / 2: 2 * grid = size (mod k).
+  const std::int64_t grid = k % 2 ? size * ((k + 1) / 2) % k : size / 2 % k;
+  const std::int64_t low = std::max<std::int64_t>(0, FloorDiv(cropStart - reach, kPositionOne));
+  const std::int64_t high = std::min<std::int64_t>(
+      size, FloorDiv(cropStart + cropLength + reach + kPositionOne - 1, kPositionOne));
+  const std::int64_t origin = grid + FloorDiv(low - grid, k) * k;
+  plan.origin = static_cast<int>(origin);
+  plan.first = static_cast<int>(std::max<std::int64_t>(0, origin));
+  plan.end = static_cast<int>(
+      std::min<std::int64_t>(size, grid - FloorDiv(grid - std::max(high, low + 1), k) * k));
   if (plan.end <= plan.first) plan.end = std::min(size, plan.first + 1);
-  const int span = plan.end - plan.first;
-  plan.blocks = (span + plan.block - 1) / plan.block;
-  plan.lastBlock = span - (plan.blocks - 1) * plan.block;
+  plan.blocks = static_cast<int>(FloorDiv(plan.end - origin + k - 1, k));
 
   // Each output pixel's centre and window, in blocks (1/65536).
-  const std::int64_t offset = cropStart - plan.first * kPositionOne;
+  const std::int64_t offset = cropStart - origin * kPositionOne;
   const std::int64_t support = 2 * unit;
   std::vector<std::int64_t> centres(static_cast<std::size_t>(outputs));
   std::vector<int> lows(centres.size()), highs(centres.size());
@@ -143,40 +149,56 @@ AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int
 }
 
 void AddBlocks(const AxisPlan& plan, const std::uint8_t* rgb, std::uint32_t* sums) {
-  const int whole = plan.lastBlock == plan.block ? plan.blocks : plan.blocks - 1;
+  // Cut blocks at either end one by one; the whole ones between by their size.
+  int low = 0, high = plan.blocks;
+  if (plan.BlockSize(0) != plan.block) {
+    AddAnyBlocks(plan.BlockSize(0), 1, rgb, sums);
+    low = 1;
+  }
+  if (high > low && plan.BlockSize(high - 1) != plan.block) {
+    --high;
+    const std::size_t at = static_cast<std::size_t>(plan.BlockStart(high) - plan.first);
+    AddAnyBlocks(plan.BlockSize(high), 1, rgb + 3 * at, sums + 3 * high);
+  }
+  if (high <= low) return;
+  const std::uint8_t* from = rgb + 3 * static_cast<std::size_t>(plan.BlockStart(low) - plan.first);
+  std::uint32_t* to = sums + 3 * low;
+  const int whole = high - low;
   switch (plan.block) {
     case 1:
-      for (int i = 0; i < 3 * whole; ++i) sums[i] += rgb[i];
-      break;
-    case 2:
-      AddFixedBlocks<2>(whole, rgb, sums);
+      for (int i = 0; i < 3 * whole; ++i) to[i] += from[i];
       break;
     case 3:
-      AddFixedBlocks<3>(whole, rgb, sums);
+      AddFixedBlocks<3>(whole, from, to);
+      break;
+    case 2:
+      AddFixedBlocks<2>(whole, from, to);
       break;
     case 4:
-      AddFixedBlocks<4>(whole, rgb, sums);
+      AddFixedBlocks<4>(whole, from, to);
+      break;
+    case 5:
+      AddFixedBlocks<5>(whole, from, to);
       break;
     default:
-      AddAnyBlocks(plan.block, whole, rgb, sums);
-  }
-  if (whole < plan.blocks) {
-    const std::size_t at = static_cast<std::size_t>(whole);
-    AddAnyBlocks(plan.lastBlock, 1, rgb + at * 3 * plan.block, sums + at * 3);
+      AddAnyBlocks(plan.block, whole, from, to);
   }
 }
 
 void BlockMeans(const AxisPlan& plan, int rows, const std::uint32_t* sums, std::uint8_t* rgb) {
   const std::uint32_t area = static_cast<std::uint32_t>(plan.block * rows);
   const std::uint64_t m = Reciprocal(area);
-  const int whole = plan.lastBlock == plan.block ? plan.blocks : plan.blocks - 1;
-  for (int i = 0; i < 3 * whole; ++i)
-    rgb[i] = static_cast<std::uint8_t>((std::uint64_t{sums[i] + area / 2} * m) >> 32);
-  if (whole < plan.blocks) {
-    const std::uint32_t last = static_cast<std::uint32_t>(plan.lastBlock * rows);
-    const std::uint64_t lastM = Reciprocal(last);
-    for (int i = 3 * whole; i < 3 * plan.blocks; ++i)
-      rgb[i] = static_cast<std::uint8_t>((std::uint64_t{sums[i] + last / 2} * lastM) >> 32);
+  for (int b = 0; b < plan.blocks; ++b) {
+    const std::size_t at = 3 * static_cast<std::size_t>(b);
+    if (plan.BlockSize(b) == plan.block) {
+      for (int c = 0; c < 3; ++c)
+        rgb[at + c] = static_cast<std::uint8_t>((std::uint64_t{sums[at + c] + area / 2} * m) >> 32);
+      continue;
+    }
+    const std::uint32_t cut = static_cast<std::uint32_t>(plan.BlockSize(b) * rows);
+    const std::uint64_t cutM = Reciprocal(cut);
+    for (int c = 0; c < 3; ++c)
+      rgb[at + c] = static_cast<std::uint8_t>((std::uint64_t{sums[at + c] + cut / 2} * cutM) >> 32);
   }
 }
 

@@ -4,6 +4,7 @@
 // output pixel), then the kernels that run those plans over rows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,16 +19,24 @@ constexpr int kWeightBits = 14;
 // Between the two passes a value keeps six bits below the level.
 constexpr int kMidBits = 6;
 
-// One axis of the fit.
+// One axis of the fit. Blocks lie on a grid symmetric about the axis's
+// centre, so that a picture mirrored (as its orientation or a bottom-up
+// file may have it) is averaged in the same blocks; the first and the last
+// block may be cut by the range read.
 struct AxisPlan {
   int first = 0, end = 0;             // the source pixels read, [first, end)
   int block = 1;                      // source pixels averaged into one block
-  int blocks = 0;                     // blocks from first; the last may hold fewer pixels
-  int lastBlock = 1;                  // pixels in the last block
+  int origin = 0;                     // where the first block would begin uncut (<= first)
+  int blocks = 0;                     // blocks covering [first, end)
   int outputs = 0;                    // output pixels
   int taps = 0;                       // weights for each output pixel
   std::vector<int> start;             // each output pixel's first block
   std::vector<std::int16_t> weights;  // taps for each output pixel, in order
+  // Block b's first source pixel and its pixels.
+  int BlockStart(int b) const { return b == 0 ? first : origin + b * block; }
+  int BlockSize(int b) const { return std::min(end, origin + (b + 1) * block) - BlockStart(b); }
+  // The block of a source pixel in [first, end).
+  int BlockOf(int pixel) const { return (pixel - origin) / block; }
 };
 
 // The axis of size pixels whose part from cropStart, cropLength long (both
@@ -38,12 +47,11 @@ struct AxisPlan {
 // read.
 AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int outputs);
 
-// A row of RGB pixels (three bytes each) summed into blocks of plan.block
-// pixels from plan.first: sums[i] += the i-th block's sum, per channel.
+// A row of RGB pixels (three bytes each, from plan.first) summed into the
+// plan's blocks: sums[i] += the i-th block's sum, per channel.
 void AddBlocks(const AxisPlan& plan, const std::uint8_t* rgb, std::uint32_t* sums);
 
-// The sums of blocks of plan.block (the last lastBlock) pixels by rows
-// source rows, rounded to the mean.
+// The sums of the plan's blocks over rows source rows, rounded to the mean.
 void BlockMeans(const AxisPlan& plan, int rows, const std::uint32_t* sums, std::uint8_t* rgb);
 
 // The horizontal pass: blocks of RGB into plan.outputs pixels, each channel

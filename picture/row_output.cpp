@@ -14,6 +14,7 @@ bool RowOutput::Begin(const RowsShape& shape) {
   p.orientation = shape.orientation;
   stride_ = static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.channels);
   height_ = shape.height;
+  bottomUp_ = shape.bottomUp;
   done_ = 0;
   if (!rows_) {
     p.pixels.resize(stride_ * static_cast<std::size_t>(shape.height));
@@ -25,7 +26,10 @@ bool RowOutput::Begin(const RowsShape& shape) {
 }
 
 std::uint8_t* RowOutput::Next() {
-  if (!rows_) return picture_->pixels.data() + static_cast<std::size_t>(done_) * stride_;
+  if (!rows_) {
+    const int y = bottomUp_ ? height_ - 1 - done_ : done_;
+    return picture_->pixels.data() + static_cast<std::size_t>(y) * stride_;
+  }
   return buffer_.data();
 }
 

@@ -32,6 +32,7 @@ class RowOutput {
   Picture* picture_;
   std::size_t stride_ = 0;
   int height_ = 0;
+  bool bottomUp_ = false;  // Next and Put go from the last row up (not for All)
   int done_ = 0;
   std::vector<std::uint8_t> buffer_;  // a row, or all of them, on their way to rows_
 };

@@ -1,6 +1,7 @@
 // kestrum-cli as a process, for what only a process shows: memory and file
 // size limits, real devices, mounts, locks, links and permissions, standard
-// streams that are closed or broken, and names as Windows passes them. The
+// streams that are closed or broken, a pseudo-terminal, and names as Windows
+// passes them. The
 // rest of the command line is tested in process (kestrum_cli_test.cpp).
 #include <gtest/gtest.h>
 
@@ -13,9 +14,14 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 #endif
 
 #include "bitmap/bitmap_header.h"
@@ -411,6 +417,91 @@ TEST_F(CliTest, PathsFromTheRootOfTheDriveAreOpened) {
   }
 }
 #endif
+
+#ifndef _WIN32
+// Runs the CLI with a pseudo-terminal as standard output; returns the exit
+// status and what reached the terminal.
+// What the program wrote to standard error goes to errorsPath when one is named.
+int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir, std::string* shown,
+                  unsigned short columns = 80, const std::string& errorsPath = "") {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -2;
+  const winsize size{24, columns, 0, 0};
+  if (::ioctl(master, TIOCSWINSZ, &size) != 0) return -2;
+  const std::string slaveName = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || ::dup2(slave, STDOUT_FILENO) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(120);
+    if (!errorsPath.empty()) {
+      const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(122);
+    }
+    std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+      char buf[4096];
+      const ssize_t got = ::read(master, buf, sizeof buf);
+      if (got > 0) shown->append(buf, static_cast<std::size_t>(got));
+    }
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+  }
+  ::close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+// The terminal as the system tells it (isatty, TIOCGWINSZ).
+TEST_F(CliTest, BinaryOutputToARealTerminalIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a pseudo-terminal; checked in the native build";
+#else
+  // A sound bitmap, so that the terminal is the only reason to refuse.
+  const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
+  const std::string errors = File("errors.txt");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"table0", "-"}, {"bmp", bitmap, "-"}, {"image", bitmap, "-"}}) {
+    SCOPED_TRACE(args[0]);
+    std::string shown;
+    EXPECT_EQ(RunOnTerminal(args, dir_.path(), &shown, 80, errors), 1);
+    EXPECT_EQ(shown, "");
+    const test::Bytes said = test::ReadFileBytes(errors);
+    EXPECT_NE(std::string(said.begin(), said.end())
+                  .find("standard output is a terminal; redirect it to a file or a pipe"),
+              std::string::npos);
+  }
+  // Text is welcome there.
+  std::string shown;
+  EXPECT_EQ(RunOnTerminal({"--version"}, dir_.path(), &shown), 0);
+  EXPECT_NE(shown.find("kestrum-cli"), std::string::npos);
+  // Help takes the terminal's width; only its examples are never broken.
+  for (unsigned short columns : {60, 120}) {
+    SCOPED_TRACE(columns);
+    std::string help;
+    EXPECT_EQ(RunOnTerminal({"image", "--help"}, dir_.path(), &help, columns), 0);
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+      end = help.find('\n', start);
+      if (end == std::string::npos) end = help.size();
+      const std::string line = help.substr(start, end - start);
+      if (line.rfind("  kestrum-cli ", 0) == 0) continue;  // an example stands whole
+      longest = std::max(longest, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1));
+    }
+    EXPECT_LE(longest, columns) << help;
+    EXPECT_GT(longest, columns - 12u) << help;
+  }
+  // And binary output to a pipe or file goes on as before.
+  EXPECT_EQ(test::RunProcess(KESTRUM_CLI_EXE, {"table0", "-"}, dir_.path()).out.size(), 4096u);
+#endif
+}
 
 }  // namespace
 }  // namespace kestrum

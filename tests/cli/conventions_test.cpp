@@ -1,28 +1,16 @@
-// What every kestrum-cli command shares: --version from the project's one
-// version, help COMMAND, unknown commands named, usage errors exiting 64 with
-// nothing written, help without type labels that states the exit statuses,
-// and no binary output to a terminal.
+// What every kestrum-cli command shares, in process: --version from the
+// project's one version, help COMMAND, unknown commands named, usage errors
+// exiting 64 with nothing written, help without type labels that states the
+// exit statuses and takes the terminal's width, and no binary output to a
+// terminal (on a real pseudo-terminal too: cli_process_test).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "kestrum_version.h"
-#include "tests/cli/process_fixture.h"
-#include "tests/cli/run_process.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/bitmap_fixture.h"
-#include "tests/support/test_support.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#endif
 
 namespace kestrum {
 namespace {
@@ -30,10 +18,10 @@ namespace {
 const test::Bytes kSentinel = {'o', 'l', 'd', '\n'};
 const char* const kCommands[] = {"table0", "table1", "bmp", "image", "preview", "info"};
 
-class ConventionsTest : public test::ProcessCliFixture {};
+class ConventionsTest : public test::CliFixture {};
 
 TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
-  const test::ProcessResult run = Cli({"--version"});
+  const test::CliResult run = Cli({"--version"});
   EXPECT_EQ(run.status, 0);
   // As GNU programs give it: name, package and version, then the copyright.
   const std::string text = run.outText();
@@ -46,8 +34,8 @@ TEST_F(ConventionsTest, VersionIsTheProjectsOne) {
 TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
   for (const char* command : kCommands) {
     SCOPED_TRACE(command);
-    const test::ProcessResult viaHelp = Cli({"help", command});
-    const test::ProcessResult viaOption = Cli({command, "--help"});
+    const test::CliResult viaHelp = Cli({"help", command});
+    const test::CliResult viaOption = Cli({command, "--help"});
     EXPECT_EQ(viaHelp.status, 0);
     EXPECT_EQ(viaOption.status, 0);
     EXPECT_EQ(viaHelp.outText(), viaOption.outText());
@@ -63,7 +51,7 @@ TEST_F(ConventionsTest, HelpCommandShowsEachCommandsHelp) {
               std::string(command) == "bmp")
         << text;
   }
-  const test::ProcessResult top = Cli({"help"});
+  const test::CliResult top = Cli({"help"});
   EXPECT_EQ(top.status, 0);
   EXPECT_EQ(top.outText(), Cli({"--help"}).outText());
 }
@@ -114,7 +102,7 @@ TEST_F(ConventionsTest, SlashQuestionMarkIsHelpOnWindows) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/?"}, {"image", "/?"}, {"table0", "/?", "x.bin"}}) {
     SCOPED_TRACE(args.size());
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
 #ifdef _WIN32
     std::vector<std::string> asked = args;
     for (std::string& arg : asked)
@@ -122,7 +110,7 @@ TEST_F(ConventionsTest, SlashQuestionMarkIsHelpOnWindows) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.outText(), Cli(asked).outText());
     EXPECT_NE(run.outText().find("Usage: kestrum-cli"), std::string::npos);
-    EXPECT_FALSE(test::FileExists(File("x.bin")));
+    EXPECT_FALSE(Exists("x.bin"));
 #else
     EXPECT_NE(run.status, 0);
 #endif
@@ -133,7 +121,7 @@ TEST_F(ConventionsTest, UnknownCommandIsNamedWithTheList) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"frobnicate", "x", "y"}, {"help", "frobnicate"}}) {
     SCOPED_TRACE(args[0]);
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, 64);
     EXPECT_NE(run.err.find("unknown command 'frobnicate'"), std::string::npos) << run.err;
     for (const char* command : kCommands)
@@ -146,8 +134,8 @@ TEST_F(ConventionsTest, UnknownCommandIsNamedWithTheList) {
 TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
   const std::string out = File("out.tbl");
   const std::string in = File("in.png");
-  test::WriteFileBytes(in, {1, 2, 3});
-  std::filesystem::create_directory(File("dir"));
+  Put("in.png", {1, 2, 3});
+  Folder("dir");
   const std::vector<std::vector<std::string>> cases = {
       {"image", in},
       {"image", in, out, "third"},
@@ -168,13 +156,15 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
     std::string trace;
     for (const std::string& a : args) trace += a + " ";
     SCOPED_TRACE(trace);
-    test::WriteFileBytes(out, kSentinel);
-    const test::ProcessResult run = Cli(args);
+    Put("out.tbl", kSentinel);
+    const std::vector<std::string> before = Listing();
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, 64);
     EXPECT_NE(run.err, "");
     EXPECT_NE(run.err.find("kestrum-cli help "), std::string::npos) << run.err;
-    EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
-    EXPECT_TRUE(std::filesystem::is_empty(File("dir")));
+    EXPECT_EQ(Read(out), kSentinel);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(files_.TemporaryFiles(), 0u);
   }
 }
 
@@ -201,8 +191,8 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.option);
-    test::WriteFileBytes(out, kSentinel);
-    const test::ProcessResult run = Cli(c.args);
+    Put("out.bin", kSentinel);
+    const test::CliResult run = Cli(c.args);
     EXPECT_EQ(run.status, 64);
     const std::string& err = run.err;
     EXPECT_NE(err.find("kestrum-cli: error: unrecognized option '" + c.option + "'\n"),
@@ -210,7 +200,7 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
         << err;
     EXPECT_NE(err.find("kestrum-cli: " + c.usage), std::string::npos) << err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(test::ReadFileBytes(out), kSentinel);
+    EXPECT_EQ(Read(out), kSentinel);
   }
   // An option's value that starts with a dash is its value, and after "--"
   // nothing is an option.
@@ -218,91 +208,51 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
   EXPECT_EQ(Cli({"table0", "--", "-x"}).status, 0);
   // A short option's value may follow it at once.
   EXPECT_EQ(Cli({"bmp", "-j1", "--out-dir", ".", "nowhere.bmp"}).status, 1);
-  EXPECT_EQ(test::ReadFileBytes(File("-x")).size(), 4096u);
+  EXPECT_EQ(Read("-x").size(), 4096u);
 }
 
-#ifndef _WIN32
-// Runs the CLI with a pseudo-terminal as standard output; returns the exit
-// status and what reached the terminal.
-// What the program wrote to standard error goes to errorsPath when one is named.
-int RunOnTerminal(const std::vector<std::string>& args, const std::string& dir, std::string* shown,
-                  unsigned short columns = 80, const std::string& errorsPath = "") {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -2;
-  const winsize size{24, columns, 0, 0};
-  if (::ioctl(master, TIOCSWINSZ, &size) != 0) return -2;
-  const std::string slaveName = ::ptsname(master);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0 || ::dup2(slave, STDOUT_FILENO) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(120);
-    if (!errorsPath.empty()) {
-      const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(122);
-    }
-    std::vector<char*> argv = {const_cast<char*>(KESTRUM_CLI_EXE)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(121);
-  }
-  int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-      char buf[4096];
-      const ssize_t got = ::read(master, buf, sizeof buf);
-      if (got > 0) shown->append(buf, static_cast<std::size_t>(got));
-    }
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-  }
-  ::close(master);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
-
+// Standard output as a terminal: binary bytes are refused there before any
+// input is read, text is welcome, and help takes the terminal's width, only
+// its examples never broken.
 TEST_F(ConventionsTest, BinaryOutputToATerminalIsRefused) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a pseudo-terminal; checked in the native build";
-#else
   // A sound bitmap, so that the terminal is the only reason to refuse.
   const std::string bitmap = Put("in.bmp", test::MakeBitmapFile());
-  const std::string errors = File("errors.txt");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"table0", "-"}, {"bmp", bitmap, "-"}, {"image", bitmap, "-"}}) {
+  files_.outputIsTerminal = true;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"table0", "-"},
+                                               {"bmp", bitmap, "-"},
+                                               {"image", bitmap, "-"},
+                                               {"preview", bitmap, "-"}}) {
     SCOPED_TRACE(args[0]);
-    std::string shown;
-    EXPECT_EQ(RunOnTerminal(args, dir_.path(), &shown, 80, errors), 1);
-    EXPECT_EQ(shown, "");
-    const test::Bytes said = test::ReadFileBytes(errors);
-    EXPECT_NE(std::string(said.begin(), said.end())
-                  .find("standard output is a terminal; redirect it to a file or a pipe"),
-              std::string::npos);
+    const test::CliResult run = Cli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "kestrum-cli: error: standard output is a terminal; redirect it to a file or a "
+              "pipe, or name an output file instead of -. Nothing was written.\n");
   }
-  // Text is welcome there.
-  std::string shown;
-  EXPECT_EQ(RunOnTerminal({"--version"}, dir_.path(), &shown), 0);
-  EXPECT_NE(shown.find("kestrum-cli"), std::string::npos);
-  // Help takes the terminal's width; only its examples are never broken.
-  for (unsigned short columns : {60, 120}) {
+  const test::CliResult version = Cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find("kestrum-cli"), std::string::npos);
+  for (std::size_t columns : {60u, 120u}) {
     SCOPED_TRACE(columns);
-    std::string help;
-    EXPECT_EQ(RunOnTerminal({"image", "--help"}, dir_.path(), &help, columns), 0);
+    files_.terminalColumns = columns;
+    const test::CliResult run = Cli({"image", "--help"});
+    EXPECT_EQ(run.status, 0);
+    const std::string help = run.outText();
     std::size_t longest = 0;
     for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
       end = help.find('\n', start);
       if (end == std::string::npos) end = help.size();
       const std::string line = help.substr(start, end - start);
       if (line.rfind("  kestrum-cli ", 0) == 0) continue;  // an example stands whole
-      longest = std::max(longest, line.size() - (line.empty() || line.back() != '\r' ? 0 : 1));
+      longest = std::max(longest, line.size());
     }
     EXPECT_LE(longest, columns) << help;
     EXPECT_GT(longest, columns - 12u) << help;
   }
-  // And binary output to a pipe or file goes on as before.
-  EXPECT_EQ(test::RunProcess(KESTRUM_CLI_EXE, {"table0", "-"}, dir_.path()).out.size(), 4096u);
-#endif
+  // Off the terminal the same bytes go out.
+  files_.outputIsTerminal = false;
+  EXPECT_EQ(Cli({"table0", "-"}).out.size(), 4096u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// kestrum-cli's output formats and compare, run as a process natively and
+// kestrum-cli's output formats and compare, run in process natively and
 // under Wine: every writing command in every format, the same bytes as bin;
 // what other tools make of them (natively: gcc, g++, srec_cat); --onto, info
 // and compare reading every format and refusing malformed ones by line; and
@@ -14,8 +14,7 @@
 #include "formats/srec.h"
 #include "io/file_system.h"
 #include "kestrum_version.h"
-#include "tests/cli/process_fixture.h"
-#include "tests/cli/run_process.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/formats/elf_fixture.h"
 #include "tests/formats/sample_bytes.h"
 #include "tests/support/bitmap_fixture.h"
@@ -45,7 +44,7 @@ std::string Text(const Bytes& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class FormatsCliTest : public test::ProcessCliFixture {
+class FormatsCliTest : public test::CliFixture {
  protected:
   // Writes the table with args in bin and in each other format; returns bin's bytes.
   struct Written {
@@ -61,7 +60,7 @@ class FormatsCliTest : public test::ProcessCliFixture {
       run.insert(run.end(), {"--format", f.arg});
       if (f.format == TableFormat::kIntelHex || f.format == TableFormat::kSrec)
         run.insert(run.end(), extra.begin(), extra.end());
-      const test::ProcessResult result = Cli(run);
+      const test::CliResult result = Cli(run);
       EXPECT_EQ(result.status, 0) << f.arg << ": " << result.err;
       written.files.push_back(Read(stem + f.extension));
     }
@@ -118,7 +117,7 @@ TEST_F(FormatsCliTest, NameAndAddressOptions) {
   ASSERT_EQ(Cli({"table0", File("t.h"), "--format", "c", "--name", "sine_table"}).status, 0);
   EXPECT_NE(Text(Read("t.h")).find(" sine_table[4096] = {\n"), std::string::npos);
   // --format without an extension of OUT's says nothing; the name comes from OUT.
-  const test::ProcessResult run = Cli({"table0", File("9-lives"), "--format", "c"});
+  const test::CliResult run = Cli({"table0", File("9-lives"), "--format", "c"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Text(Read("9-lives")).find("enum { table_9_lives_size = 4096 };"), std::string::npos);
@@ -147,7 +146,7 @@ TEST_F(FormatsCliTest, NameAndAddressOptions) {
 // A batch writes each input into DIR/NAME and the format's extension, each
 // array named after its own file.
 TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
-  std::filesystem::create_directory(File("od"));
+  Folder("od");
   const std::string a = Put("a.bmp", test::MakeBitmapFile());
   const std::string b = Put("b-2.bmp", test::MakeBitmapFile());
   ASSERT_EQ(Cli({"bmp", "--format", "c", "--out-dir", File("od"), a, b}).status, 0);
@@ -160,7 +159,7 @@ TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
                                   formats::kDefaultCAlignment, ""}));
   EXPECT_NE(Text(Read("od/b-2.h")).find(" b_2[245760] = {"), std::string::npos);
   EXPECT_EQ(Text(Read("od/a.srec")), formats::WriteSrec(bin.data(), bin.size(), 0, "BMP Table"));
-  EXPECT_FALSE(test::FileExists(File("od/a.tbl")));
+  EXPECT_FALSE(Exists(File("od/a.tbl")));
 }
 
 TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
@@ -208,11 +207,11 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
        "--address '0x100000000' is no address: it is past 0xFFFFFFFF"},
   };
   for (const Case& c : cases) {
-    const test::ProcessResult run = Cli(c.args);
+    const test::CliResult run = Cli(c.args);
     EXPECT_EQ(run.status, 64) << c.text;
     EXPECT_NE(run.err.find(c.text), std::string::npos) << run.err;
     EXPECT_EQ(Read("out.hex"), kSentinel);
-    EXPECT_FALSE(test::FileExists(File("o.h")));
+    EXPECT_FALSE(Exists(File("o.h")));
   }
 }
 
@@ -261,7 +260,7 @@ TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
     SCOPED_TRACE(image.name);
     const std::string path = Put(image.name, image.file);
     // Without --at: what it holds, and a question for --at.
-    test::ProcessResult run = Cli({"info", path});
+    test::CliResult run = Cli({"info", path});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.err.find(": it holds 2 regions, 0x08000000-0x080000C7 (200 bytes) and "
@@ -290,7 +289,7 @@ TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
   }
   // An ELF section by its name; a section asked of a hex file.
   const std::string elf = File("fw.elf");
-  test::ProcessResult run = Cli({"compare", elf, File("t.bin"), "--at", ".kestrum"});
+  test::CliResult run = Cli({"compare", elf, File("t.bin"), "--at", ".kestrum"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.outText().find("A: " + Absolute(elf) + " (ELF section .kestrum at 0x08040000)"),
             std::string::npos)
@@ -310,7 +309,7 @@ TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
   EXPECT_EQ(run.status, 64);
   EXPECT_NE(run.err.find("--at applies to --onto's file only: give --onto"), std::string::npos)
       << run.err;
-  EXPECT_FALSE(test::FileExists(File("x.bin")));
+  EXPECT_FALSE(Exists(File("x.bin")));
 }
 
 TEST_F(FormatsCliTest, OntoInfoAndCompareReadEveryFormat) {
@@ -330,7 +329,7 @@ TEST_F(FormatsCliTest, OntoInfoAndCompareReadEveryFormat) {
     const std::string input = File(std::string("t0") + f.extension);
     ASSERT_EQ(Cli({"table1", File("again.bin"), "--onto", input}).status, 0);
     EXPECT_EQ(Read("again.bin"), t1);
-    test::ProcessResult run = Cli({"info", input});
+    test::CliResult run = Cli({"info", input});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.outText().substr(0, run.outText().find("Table 0 samples")),
               Absolute(input) + "\nFormat: " + described[i] + "\nKind: table file, 4096 bytes\n");
@@ -417,7 +416,7 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
     std::vector<std::string> compare = {"compare", bad, File("t0.hex"), "--diff-picture",
                                         File("d.png")};
     for (auto* args : {&onto, &info, &compare}) args->insert(args->end(), c.at.begin(), c.at.end());
-    test::ProcessResult run = Cli(onto);
+    test::CliResult run = Cli(onto);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, expected);
     EXPECT_EQ(Read("out.bin"), kSentinel);
@@ -429,11 +428,11 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, expected);
     EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(test::FileExists(File("d.png")));
+    EXPECT_FALSE(Exists(File("d.png")));
   }
   // Two regions and no --at: what the file holds, and a question for --at.
   const std::string two = PutText("two.hex", edit(good, 3, ""));
-  const test::ProcessResult run = Cli({"info", two});
+  const test::CliResult run = Cli({"info", two});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kestrum-cli: error: " + Absolute(two) +
                          ": it holds 2 regions, 0x00000000-0x0000001F (32 bytes) and "
@@ -445,7 +444,7 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
 TEST_F(FormatsCliTest, CompareExplainsTheDialogsSequences) {
   ASSERT_EQ(Cli({"table0", File("a.bin")}).status, 0);
   ASSERT_EQ(Cli({"table1", File("b.hex"), "--format", "ihex", "--onto", File("a.bin")}).status, 0);
-  test::ProcessResult run = Cli({"compare", File("a.bin"), File("b.hex")});
+  test::CliResult run = Cli({"compare", File("a.bin"), File("b.hex")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   // Table 1 over Table 0: its 64 samples over Table 0's first 32, and two
@@ -515,7 +514,7 @@ TEST_F(FormatsCliTest, CompareExplainsTheDialogsSequences) {
 TEST_F(FormatsCliTest, CompareExitsTwoWhenItCannotCompare) {
   ASSERT_EQ(Cli({"table0", File("t.bin")}).status, 0);
   ASSERT_EQ(Cli({"bmp", Bitmap(), File("p.tbl")}).status, 0);
-  test::ProcessResult run = Cli({"compare", File("t.bin"), File("p.tbl")});
+  test::CliResult run = Cli({"compare", File("t.bin"), File("p.tbl")});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find(" is a table file (4096 bytes), " + Absolute(File("p.tbl")) +
                          " a BMP Table file (245760 bytes): tables of different kinds cannot be "
@@ -532,44 +531,50 @@ TEST_F(FormatsCliTest, CompareExitsTwoWhenItCannotCompare) {
   // --diff-picture is for BMP Tables.
   run = Cli({"compare", File("t.bin"), File("t.bin"), "--diff-picture", File("d.png")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_FALSE(test::FileExists(File("d.png")));
+  EXPECT_FALSE(Exists(File("d.png")));
 }
 
 #ifndef _WIN32
 // The other tools: the C header through gcc and g++ back to the bin bytes,
 // and the hex formats through srec_cat, at 0, across 64 KiB and above 16 MiB.
+// They read and write real files, in a folder of their own.
 TEST_F(FormatsCliTest, OtherToolsReadTheOutputsBack) {
+  test::TempDir disk;
   ASSERT_EQ(Cli({"bmp", Bitmap(), File("p.bin")}).status, 0);
   const Bytes bin = Read("p.bin");
   ASSERT_EQ(Cli({"bmp", Bitmap(), File("p.h"), "--format", "c", "--name", "picture"}).status, 0);
-  PutText("writer.c",
-          "#include \"p.h\"\n#include <stdio.h>\n"
-          "int main(void) { return fwrite(picture, 1, picture_size, stdout) != picture_size; }\n");
-  PutText("writer.cpp", Text(Read("writer.c")));
+  test::WriteFileBytes(disk.File("p.h"), Read("p.h"));
+  const std::string writer =
+      "#include \"p.h\"\n#include <stdio.h>\n"
+      "int main(void) { return fwrite(picture, 1, picture_size, stdout) != picture_size; }\n";
+  test::WriteFileBytes(disk.File("writer.c"), Bytes(writer.begin(), writer.end()));
+  test::WriteFileBytes(disk.File("writer.cpp"), Bytes(writer.begin(), writer.end()));
   for (const std::string& compiler :
        {std::string(KESTRUM_GCC) + " -std=c99", std::string(KESTRUM_GXX) + " -std=c++17"}) {
     const std::string source =
-        File(compiler.find("++") != std::string::npos ? "writer.cpp" : "writer.c");
-    ASSERT_EQ(std::system((compiler + " -Wall -Wextra -Werror -o '" + File("writer") + "' '" +
-                           source + "' && '" + File("writer") + "' > '" + File("back.bin") + "'")
+        disk.File(compiler.find("++") != std::string::npos ? "writer.cpp" : "writer.c");
+    ASSERT_EQ(std::system((compiler + " -Wall -Wextra -Werror -o '" + disk.File("writer") + "' '" +
+                           source + "' && '" + disk.File("writer") + "' > '" +
+                           disk.File("back.bin") + "'")
                               .c_str()),
               0)
         << compiler;
-    EXPECT_EQ(Read("back.bin"), bin) << compiler;
+    EXPECT_EQ(test::ReadFileBytes(disk.File("back.bin")), bin) << compiler;
   }
   for (const char* address : {"0", "0xFF80", "0x1000010"}) {
     for (const auto& [format, kind] :
          {std::pair{"ihex", "-Intel"}, std::pair{"srec", "-Motorola"}}) {
       SCOPED_TRACE(std::string(format) + " at " + address);
-      const std::string out =
-          File(std::string("p.") + (std::string(format) == "ihex" ? "hex" : "srec"));
-      ASSERT_EQ(Cli({"bmp", Bitmap(), out, "--format", format, "--address", address}).status, 0);
-      std::filesystem::remove(File("back.bin"));
-      ASSERT_EQ(std::system((std::string(KESTRUM_SREC_CAT) + " '" + out + "' " + kind +
-                             " -offset -" + address + " -o '" + File("back.bin") + "' -Binary")
+      const std::string name = std::string("p.") + (std::string(format) == "ihex" ? "hex" : "srec");
+      ASSERT_EQ(Cli({"bmp", Bitmap(), File(name), "--format", format, "--address", address}).status,
+                0);
+      test::WriteFileBytes(disk.File(name), Read(name));
+      std::filesystem::remove(disk.File("back.bin"));
+      ASSERT_EQ(std::system((std::string(KESTRUM_SREC_CAT) + " '" + disk.File(name) + "' " + kind +
+                             " -offset -" + address + " -o '" + disk.File("back.bin") + "' -Binary")
                                 .c_str()),
                 0);
-      EXPECT_EQ(Read("back.bin"), bin);
+      EXPECT_EQ(test::ReadFileBytes(disk.File("back.bin")), bin);
     }
   }
 }

@@ -1,17 +1,18 @@
-// kestrum-cli image (and --out-dir, and preview's PNG) run as a process:
+// kestrum-cli image (and --out-dir, and preview's PNG) run in process:
 // pictures of every kind against the bitmap conversion of the same pixels,
 // each fit's corners and background, refusals that leave OUT as it was, and
-// many pictures in one call. Fixtures are built in code or with ImageMagick.
+// many pictures in one call. Fixtures are built in code or with ImageMagick
+// (in a real folder, whose files are then copied in); the read of a picture
+// under a memory limit runs kestrum-cli as a process.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "bitmap/planar_image.h"
 #include "picture/decode.h"
-#include "tests/cli/process_fixture.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/picture_fixture.h"
@@ -38,7 +39,7 @@ std::string Show(const Colour& c) {
   return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-class ImageTest : public test::ProcessCliFixture {
+class ImageTest : public test::CliFixture {
  protected:
   // Whether this build of kestrum-cli reads PNG (libpng natively, the
   // system's imaging component on Windows).
@@ -47,20 +48,42 @@ class ImageTest : public test::ProcessCliFixture {
   // The native build finds ImageMagick; under Wine its fixtures are not made.
   static bool HaveMagick() { return !std::string(KESTRUM_IMAGEMAGICK_CONVERT).empty(); }
 
-  // ImageMagick's convert with these arguments.
+  // ImageMagick's convert with these arguments, in the real folder disk_.
   void Magick(const std::vector<std::string>& args) {
     const std::string convert = KESTRUM_IMAGEMAGICK_CONVERT;
-    const test::ProcessResult run = test::RunProcess(convert, args, dir_.path());
+    const test::ProcessResult run = test::RunProcess(convert, args, disk_.path());
     ASSERT_EQ(run.status, 0) << run.err;
+  }
+  // A file of the real folder, and the same file copied into the in-memory one.
+  std::string Disk(const std::string& name) const { return disk_.File(name); }
+  std::string FromDisk(const std::string& name) {
+    return Put(name, ReadFileBytes(disk_.File(name)));
+  }
+  std::string ToDisk(const std::string& name) {
+    test::WriteFileBytes(disk_.File(name), Read(name));
+    return disk_.File(name);
+  }
+  // The files below folder.
+  std::vector<std::string> FilesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const std::string& name : Listing())
+      if (name.rfind(folder + "/", 0) == 0) names.push_back(name.substr(folder.size() + 1));
+    return names;
+  }
+  void EmptyFolder(const std::string& folder) {
+    for (const std::string& name : FilesIn(folder)) files_.files.erase(File(folder + "/" + name));
+    Folder(folder);
   }
 
   // The BMP Table that bmp makes of a bitmap, which must convert cleanly.
   Bytes BmpOf(const std::string& bitmap) {
     const std::string out = File("via-bmp.tbl");
-    const test::ProcessResult run = Cli({"bmp", "--strict", bitmap, out});
+    const test::CliResult run = Cli({"bmp", "--strict", bitmap, out});
     EXPECT_EQ(run.status, 0) << run.err;
-    return ReadFileBytes(out);
+    return Read(out);
   }
+
+  test::TempDir disk_;
 };
 
 TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
@@ -71,10 +94,10 @@ TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
   };
   const std::string png = Put(
       "alpha.png", test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, colour)));
-  const test::ProcessResult run = Cli({"image", "--background", "2040F0", png, File("out.tbl")});
+  const test::CliResult run = Cli({"image", "--background", "2040F0", png, File("out.tbl")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  const Bytes table = ReadFileBytes(File("out.tbl"));
+  const Bytes table = Read("out.tbl");
   ASSERT_EQ(table.size(), kPlanarImageSize);
   const Colour background = {0x20, 0x40, 0xF0};
   int wrong = 0;
@@ -102,19 +125,20 @@ TEST_F(ImageTest, APictureIsReadAtItsSizeNotAtTheLimit) {
 #if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the memory limit is set with setrlimit, and the sanitizers need more";
 #else
-  const std::string png = Put("grey.png", test::Encode(test::Encoding::kPng, 320, 256,
-                                                       test::MakeRgba(320, 256, [](int, int) {
-                                                         return Rgba{90, 90, 90, 255};
-                                                       })));
+  const std::string png = Disk("grey.png");
+  test::WriteFileBytes(
+      png, test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int, int) {
+                          return Rgba{90, 90, 90, 255};
+                        })));
   test::ProcessOptions limited;
   limited.dataLimit = 64ll << 20;
   for (const bool fromStdin : {false, true}) {
     SCOPED_TRACE(fromStdin ? "standard input" : "a file");
     limited.stdinPath = fromStdin ? png : "";
     const test::ProcessResult run = test::RunProcess(
-        KESTRUM_CLI_EXE, {"image", fromStdin ? "-" : png, File("out.tbl")}, dir_.path(), limited);
+        KESTRUM_CLI_EXE, {"image", fromStdin ? "-" : png, Disk("out.tbl")}, disk_.path(), limited);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(PixelOf(ReadFileBytes(File("out.tbl")), 7, 3), (Colour{90, 90, 90}));
+    EXPECT_EQ(PixelOf(ReadFileBytes(Disk("out.tbl")), 7, 3), (Colour{90, 90, 90}));
   }
 #endif
 }
@@ -130,10 +154,10 @@ TEST_F(ImageTest, ImageMagicksRecipeAndImageGiveTheSameTable) {
                                      static_cast<std::uint8_t>(x + y),
                                      static_cast<std::uint8_t>((x / 40 + y / 32) % 2 ? 255 : 0)};
                        })));
-  Magick({png, "-resize", "320x256!", "-background", "black", "-alpha", "remove", "-type",
-          "TrueColor", "BMP3:" + File("logo.bmp")});
+  Magick({ToDisk("logo.png"), "-resize", "320x256!", "-background", "black", "-alpha", "remove",
+          "-type", "TrueColor", "BMP3:" + Disk("logo.bmp")});
   ASSERT_EQ(Cli({"image", png, File("image.tbl")}).status, 0);
-  EXPECT_TRUE(ReadFileBytes(File("image.tbl")) == BmpOf(File("logo.bmp")));
+  EXPECT_TRUE(Read("image.tbl") == BmpOf(FromDisk("logo.bmp")));
 }
 
 // One few-coloured picture in many encodings, each against bmp of its
@@ -142,9 +166,9 @@ TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
   if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   Magick({"-size", "320x256", "xc:#102030", "+antialias", "-fill", "#F08010", "-draw",
           "rectangle 0,0 159,127", "-fill", "#10E0A0", "-draw", "circle 240,190 240,250", "-fill",
-          "white", "-draw", "rectangle 300,0 319,9", "-depth", "8", File("picture.png")});
-  Magick({File("picture.png"), "-type", "TrueColor", "BMP3:" + File("truecolour.bmp")});
-  const Bytes expected = BmpOf(File("truecolour.bmp"));
+          "white", "-draw", "rectangle 300,0 319,9", "-depth", "8", Disk("picture.png")});
+  Magick({Disk("picture.png"), "-type", "TrueColor", "BMP3:" + Disk("truecolour.bmp")});
+  const Bytes expected = BmpOf(FromDisk("truecolour.bmp"));
   ASSERT_EQ(expected.size(), kPlanarImageSize);
   struct Case {
     const char* name;
@@ -162,18 +186,18 @@ TEST_F(ImageTest, EveryEncodingGivesTheTableOfItsTrueColourBitmap) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {File("picture.png")};
+    std::vector<std::string> args = {Disk("picture.png")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    args.push_back(prefixes[i] + File(c.name));
+    args.push_back(prefixes[i] + Disk(c.name));
     Magick(args);
-    const Bytes file = ReadFileBytes(File(c.name));
+    const Bytes file = Read(FromDisk(c.name));
     if (c.headerAt != 0) {
       ASSERT_GT(file.size(), c.headerAt);
       EXPECT_EQ(file[c.headerAt], c.headerByte) << "ImageMagick wrote another kind of bitmap";
     }
-    const test::ProcessResult run = Cli({"image", File(c.name), File("out.tbl")});
+    const test::CliResult run = Cli({"image", File(c.name), File("out.tbl")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ReadFileBytes(File("out.tbl")) == expected);
+    EXPECT_TRUE(Read("out.tbl") == expected);
   }
 }
 
@@ -183,7 +207,8 @@ TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
   if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not at hand in this build";
   Magick({"-size", "480x240", "xc:#00B400", "-fill", "#C80000", "-draw", "rectangle 0,0 59,239",
           "-draw", "rectangle 420,0 479,239", "-fill", "#0064DC", "-draw", "rectangle 60,0 419,119",
-          "-quality", "95", File("photo.jpg")});
+          "-quality", "95", Disk("photo.jpg")});
+  FromDisk("photo.jpg");
   const Colour red = {200, 0, 0}, blue = {0, 100, 220}, green = {0, 180, 0},
                background = {0x10, 0x20, 0x30};
   struct Probe {
@@ -213,10 +238,10 @@ TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fit);
-    const test::ProcessResult run = Cli(
+    const test::CliResult run = Cli(
         {"image", "--fit", c.fit, "--background", "102030", File("photo.jpg"), File("out.tbl")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const Bytes table = ReadFileBytes(File("out.tbl"));
+    const Bytes table = Read("out.tbl");
     ASSERT_EQ(table.size(), kPlanarImageSize);
     for (const Probe& p : c.probes) {
       const Colour got = PixelOf(table, p.x, p.y);
@@ -228,11 +253,11 @@ TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
 
   // Without --fit nothing is resized silently.
   const std::string out = Put("kept.tbl", kSentinel);
-  const test::ProcessResult refused = Cli({"image", File("photo.jpg"), out});
+  const test::CliResult refused = Cli({"image", File("photo.jpg"), out});
   EXPECT_EQ(refused.status, 1);
   for (const char* says : {"480 x 240", "--fit stretch", "--fit contain", "--fit cover"})
     EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
-  EXPECT_EQ(ReadFileBytes(out), kSentinel);
+  EXPECT_EQ(Read(out), kSentinel);
 }
 
 TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
@@ -258,18 +283,18 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
     SCOPED_TRACE(c.name);
     const std::string in = c.file.empty() ? File(c.name) : Put(c.name, c.file);
     const std::string out = Put("out.tbl", kSentinel);
-    const test::ProcessResult run = Cli({"image", "--fit", "contain", in, out});
+    const test::CliResult run = Cli({"image", "--fit", "contain", in, out});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("error: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFileBytes(out), kSentinel);
+    EXPECT_EQ(Read(out), kSentinel);
   }
 }
 
 // 200 pictures in one call, number 137 damaged: 199 tables, one report.
 TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
   if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
-  std::filesystem::create_directory(File("tables"));
+  Folder("tables");
   std::vector<std::string> args = {"image", "--out-dir", File("tables")};
   for (int i = 0; i < 200; ++i) {
     const std::uint8_t shade = static_cast<std::uint8_t>(i);
@@ -282,10 +307,7 @@ TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
     std::snprintf(name, sizeof name, "p%03d.png", i);
     args.push_back(Put(name, png));
   }
-  // 200 decodes take a while in a sanitizer build on a busy machine.
-  test::ProcessOptions patient;
-  patient.deadlineMs = 300000;
-  const test::ProcessResult run = test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), patient);
+  const test::CliResult run = Cli(args);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_NE(run.err.find("p137.png"), std::string::npos) << run.err;
@@ -293,25 +315,25 @@ TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
   for (int i = 0; i < 200; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "tables/p%03d.tbl", i);
-    if (!test::FileExists(File(name))) continue;
+    if (!Exists(name)) continue;
     ++written;
-    const Bytes table = ReadFileBytes(File(name));
+    const Bytes table = Read(name);
     ASSERT_EQ(table.size(), kPlanarImageSize) << name;
     EXPECT_EQ(PixelOf(table, 5, 9), (Colour{i, 5, 7})) << name;
   }
   EXPECT_EQ(written, 199);
-  EXPECT_FALSE(test::FileExists(File("tables/p137.tbl")));
+  EXPECT_FALSE(Exists("tables/p137.tbl"));
 }
 
 TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
-  std::filesystem::create_directory(File("out"));
-  std::filesystem::create_directory(File("other"));
+  Folder("out");
+  Folder("other");
   test::BitmapLayout eightBit;
   eightBit.bitCount = 8;
   const std::string good = Put("good.bmp", test::MakeBitmapFile());
   const std::string warned = Put("warned.bmp", test::MakeBitmapFile(eightBit));
   const std::string twin = Put("other/good.bmp", test::MakeBitmapFile());
-  std::filesystem::create_directory(File("third"));
+  Folder("third");
   const std::string shouted = Put("third/GOOD.bmp", test::MakeBitmapFile());
   struct Case {
     std::vector<std::string> inputs;
@@ -332,25 +354,20 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs.size());
-    std::filesystem::remove_all(File("out"));
-    std::filesystem::create_directory(File("out"));
+    EmptyFolder("out");
     std::vector<std::string> args = {"bmp", "--out-dir", File("out")};
     args.insert(args.end(), c.inputs.begin(), c.inputs.end());
-    const test::ProcessResult run = Cli(args);
+    const test::CliResult run = Cli(args);
     EXPECT_EQ(run.status, c.status) << run.err;
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(File("out"))) {
-      (void)entry;
-      ++files;
-    }
-    EXPECT_EQ(files, c.written.size());
+    EXPECT_EQ(FilesIn("out").size(), c.written.size());
+    EXPECT_EQ(files_.TemporaryFiles(), 0u);
     for (const std::string& name : c.written) {
-      const Bytes table = ReadFileBytes(File("out/" + name + ".tbl"));
+      const Bytes table = Read("out/" + name + ".tbl");
       EXPECT_EQ(table.size(), kPlanarImageSize) << name;
     }
   }
-  EXPECT_TRUE(ReadFileBytes(File("out/good.tbl")) == BmpOf(good));
-  const test::ProcessResult noFolder = Cli({"bmp", "--out-dir", File("nowhere"), good});
+  EXPECT_TRUE(Read("out/good.tbl") == BmpOf(good));
+  const test::CliResult noFolder = Cli({"bmp", "--out-dir", File("nowhere"), good});
   EXPECT_EQ(noFolder.status, 1);
   EXPECT_NE(noFolder.err.find("is not a folder"), std::string::npos) << noFolder.err;
 }
@@ -360,7 +377,7 @@ TEST_F(ImageTest, BmpOutDirGivesTheWorstStatusAndRefusesATakenName) {
 // gives the same messages, standard output, exit status and tables as -j 1,
 // and the messages come in input order. For bmp too, whose warnings give 2.
 TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
-  std::filesystem::create_directory(File("twin"));
+  Folder("twin");
   auto png = [](int width, int height, int shade) {
     return test::Encode(
         test::Encoding::kPng, width, height, test::MakeRgba(width, height, [&](int x, int y) {
@@ -405,28 +422,25 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
     SCOPED_TRACE(c.command[0]);
     if (c.command[0] == "image" && !ReadsPng()) continue;
     struct Run {
-      test::ProcessResult result;
+      test::CliResult result;
       std::vector<Bytes> tables;
     };
     std::vector<Run> runs;
     for (const char* jobs : {"1", "8", ""}) {
       const std::string out = File("out");  // the same folder, as the messages name it
-      std::filesystem::remove_all(out);
-      std::filesystem::create_directory(out);
+      EmptyFolder("out");
       std::vector<std::string> args = c.command;
       args.insert(args.end(), {"--out-dir", out});
       if (*jobs) args.insert(args.end(), {"-j", jobs});
       args.insert(args.end(), c.inputs->begin(), c.inputs->end());
-      test::ProcessOptions patient;
-      patient.deadlineMs = 300000;
-      Run run{test::RunProcess(KESTRUM_CLI_EXE, args, dir_.path(), patient), {}};
+      Run run{Cli(args), {}};
       for (int i = 0; i < 36; ++i) {
         const std::string table = out + "/in" + std::to_string(100 + i) + ".tbl";
-        run.tables.push_back(test::FileExists(table) ? ReadFileBytes(table) : Bytes{});
+        run.tables.push_back(Exists(table) ? Read(table) : Bytes{});
       }
       runs.push_back(run);
     }
-    const test::ProcessResult& one = runs[0].result;
+    const test::CliResult& one = runs[0].result;
     EXPECT_EQ(one.status, 1) << one.err;
     EXPECT_EQ(one.out, "");
     // Every bad input is named, in input order, and nothing else fails.
@@ -449,7 +463,7 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
       EXPECT_TRUE(runs[k].tables == runs[0].tables);
     }
   }
-  const test::ProcessResult zero = Cli({"image", "-j", "0", "--out-dir", File("out"), pictures[3]});
+  const test::CliResult zero = Cli({"image", "-j", "0", "--out-dir", File("out"), pictures[3]});
   EXPECT_EQ(zero.status, 64) << zero.err;
 }
 
@@ -459,16 +473,16 @@ TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
   for (const char* name : {"look.png", "LOOK.PNG"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(Cli({"preview", tbl, File(name)}).status, 0);
-    const Bytes png = ReadFileBytes(File(name));
+    const Bytes png = Read(name);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     // Back through image: the same table, so the PNG holds the same pixels.
     if (!ReadsPng()) continue;
     ASSERT_EQ(Cli({"image", File(name), File("back.tbl")}).status, 0);
-    EXPECT_TRUE(ReadFileBytes(File("back.tbl")) == table);
+    EXPECT_TRUE(Read("back.tbl") == table);
   }
   ASSERT_EQ(Cli({"preview", tbl, File("look.bmp")}).status, 0);
-  EXPECT_EQ(ReadFileBytes(File("look.bmp"))[0], 'B');
+  EXPECT_EQ(Read("look.bmp")[0], 'B');
 }
 
 }  // namespace

@@ -751,6 +751,21 @@ TEST_F(CliTest, InfoDescribesBmpTableFiles) {
                 .find("\nLines holding only 0x55 (as lines a conversion never reached): all "
                       "(0-255)\n"),
             std::string::npos);
+  // Every byte value, the background's among them and in two whole lines:
+  // the count and the lines as counted here, a byte at a time.
+  Bytes mixed(kPlanarImageSize);
+  for (std::size_t i = 0; i < mixed.size(); ++i)
+    mixed[i] = static_cast<std::uint8_t>((i * 7919) >> 3);
+  std::fill(mixed.begin() + 3 * kLineSize, mixed.begin() + 4 * kLineSize, kBackgroundByte);
+  std::fill(mixed.begin() + 200 * kLineSize, mixed.begin() + 201 * kLineSize, kBackgroundByte);
+  const std::string counted =
+      std::to_string(std::count(mixed.begin(), mixed.end(), kBackgroundByte));
+  const std::string mixedText = Cli({"info", Put("mixed.tbl", mixed)}).outText();
+  EXPECT_NE(mixedText.find("(a picture may hold it too): " + counted +
+                           " of 245760\nLines holding only 0x55 (as lines a conversion never "
+                           "reached): 3, 200\n"),
+            std::string::npos)
+      << mixedText;
 }
 
 // --- the command line itself ------------------------------------------------------

@@ -6,6 +6,7 @@
 // ImageMagick reduces them. Linux only: the fixtures use libjpeg's encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -109,6 +110,20 @@ Bytes WrongAdler(Bytes png) {
   return png;
 }
 
+// An RLE8 bitmap of side x side pixels with two colours, and then runs.
+Bytes RunBitmap(int side, const Bytes& runs) {
+  Bytes file(54 + 8 + runs.size(), 0);
+  std::copy(runs.begin(), runs.end(), file.begin() + 62);
+  file[0] = 'B', file[1] = 'M', file[10] = 62, file[14] = 40, file[26] = 1, file[28] = 8;
+  for (int i = 0; i < 4; ++i) {
+    file[18 + i] = file[22 + i] = static_cast<std::uint8_t>(side >> (8 * i));
+  }
+  file[30] = 1, file[46] = 2;                         // RLE8, two colours
+  file[54] = 0x20, file[55] = 0x40, file[56] = 0x60;  // blue, green, red
+  file[58] = 0xF0, file[59] = 0xE0, file[60] = 0xD0;
+  return file;
+}
+
 // About 260 KB that claim 8192 x 8192 RGBA (256 MiB decoded), damaged near
 // their end: decoded row by row into the fit, they take a few rows.
 TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) {
@@ -125,6 +140,13 @@ TEST_F(PictureLimitsTest, DamagedPicturesClaimingTheLimitAreRefusedWithin64MiB) 
       {"cut-interlaced.png",
        Bytes(interlaced.begin(), interlaced.begin() + interlaced.size() * 9 / 10)},
       {"adler-interlaced.png", WrongAdler(interlaced)},
+      // Runs of the second colour over a few rows, then the data end.
+      {"cut-runs.bmp", RunBitmap(8192, Bytes(600, 1))},
+      {"cut-progressive.jpg",
+       [] {
+         const Bytes jpeg = test::MakeJpeg(8192, 8192, test::MakeRgb(8192, 8192, Tiles), true);
+         return Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 9 / 10);
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +168,18 @@ TEST_F(PictureLimitsTest, SoundPicturesAtTheLimitConvertWithin64MiB) {
     // Made and written before any conversion runs: a child starts with this process's memory.
     Put("sound.png", test::StreamedPng(side, side, 2, false, Tiles));
     Put("sound.jpg", test::MakeJpeg(side, side, test::MakeRgb(side, side, Tiles), false));
+    // A bitmap coded in runs: ends of lines down to its middle, then the end of the bitmap.
+    Bytes runs;
+    for (int i = 0; i < side / 2; ++i) runs.insert(runs.end(), {0, 0});
+    runs.insert(runs.end(), {0, 1});
+    Put("sound.bmp", RunBitmap(side, runs));
+  }
+  {
+    double seconds = 0;
+    const test::ProcessResult run =
+        Cli({"image", "--fit", "cover", File("sound.bmp"), File("out.tbl")}, 64, &seconds);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(File("out.tbl"))[PlanarOffset(0, 0, kRedPlane)], 0x60);
   }
   std::vector<Bytes> tables;
   for (const char* name : {"sound.png", "sound.jpg"}) {

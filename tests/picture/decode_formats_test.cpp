@@ -382,7 +382,8 @@ TEST(DecodeFormatsTest, RowByRowIntoTheFitGivesTheWholePictureFitted) {
       {"GIF frame inside its screen", MakeGif(90, 50, 2, 30, 20, 200, 100), 0},
       {"GIF frame beyond its screen", MakeGif(90, 50, -1, 30, 20, 100, 60), 0},
       {"interlaced GIF", MakeGif(90, 57, 1, 5, 3, 100, 70, false, true), 0},
-      {"RLE8 bitmap", MakeRunBitmap(93, 61), 0},
+      // Coded bottom first: fitted upside down, then turned.
+      {"RLE8 bitmap", MakeRunBitmap(93, 61), 1},
   };
   for (const Case& c : cases) {
     for (PictureFit fit : {PictureFit::kStretch, PictureFit::kContain, PictureFit::kCover}) {

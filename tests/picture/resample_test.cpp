@@ -47,9 +47,24 @@ TEST(ResampleTest, WeightsAddUpAndStayInsideTheAxis) {
     ASSERT_GE(plan.first, 0);
     ASSERT_LE(plan.end, c.size);
     ASSERT_LT(plan.first, plan.end);
-    ASSERT_EQ((plan.blocks - 1) * plan.block + plan.lastBlock, plan.end - plan.first);
-    ASSERT_GE(plan.lastBlock, 1);
-    ASSERT_LE(plan.lastBlock, plan.block);
+    int covered = 0;
+    for (int b = 0; b < plan.blocks; ++b) {
+      ASSERT_EQ(plan.BlockStart(b), plan.first + covered);
+      ASSERT_GE(plan.BlockSize(b), 1);
+      ASSERT_LE(plan.BlockSize(b), plan.block);
+      if (b > 0 && b < plan.blocks - 1) {
+        ASSERT_EQ(plan.BlockSize(b), plan.block);
+      }
+      covered += plan.BlockSize(b);
+    }
+    ASSERT_EQ(covered, plan.end - plan.first);
+    // The same part of the axis mirrored is read in the same blocks, mirrored.
+    const AxisPlan mirrored =
+        PlanAxis(c.size, Pixels(c.size - c.start - c.length), Pixels(c.length), c.outputs);
+    ASSERT_EQ(mirrored.blocks, plan.blocks);
+    ASSERT_EQ(mirrored.first, c.size - plan.end);
+    for (int b = 0; b < plan.blocks; ++b)
+      ASSERT_EQ(mirrored.BlockSize(plan.blocks - 1 - b), plan.BlockSize(b)) << "block " << b;
     ASSERT_EQ(plan.start.size(), static_cast<std::size_t>(c.outputs));
     ASSERT_EQ(plan.weights.size(), static_cast<std::size_t>(c.outputs) * plan.taps);
     for (int x = 0; x < c.outputs; ++x) {
@@ -78,28 +93,37 @@ TEST(ResampleTest, APictureOfTheFramesSizeIsCopied) {
 }
 
 // The means of blocks as a division would round them, for every block size
-// the plans make.
+// the plans make, cut blocks at both ends included.
 TEST(ResampleTest, BlockMeansRoundAsADivisionWould) {
   for (int block : {2, 3, 4, 5, 7, 63}) {
     for (int rows : {1, 2, 5, 63}) {
       AxisPlan plan;
       plan.block = block;
-      plan.blocks = 2;
-      plan.lastBlock = std::max(1, block - 1);
-      const std::uint32_t area = static_cast<std::uint32_t>(block * rows);
-      const std::uint32_t lastArea = static_cast<std::uint32_t>(plan.lastBlock * rows);
-      for (std::uint32_t value : {0u, 1u, area / 2 - (area > 1), area / 2, 127 * area + area / 2,
-                                  255 * area - 1, 255 * area}) {
-        std::uint32_t sums[6] = {
-            value, value, value, std::min(value, 255 * lastArea), lastArea / 2, 255 * lastArea};
-        std::uint8_t means[6];
+      const int firstCut = std::max(1, block - 1), lastCut = std::max(1, block / 2);
+      plan.origin = firstCut - block;
+      plan.first = 0;
+      plan.end = firstCut + block + lastCut;
+      plan.blocks = 3;
+      const std::uint32_t areas[3] = {static_cast<std::uint32_t>(firstCut * rows),
+                                      static_cast<std::uint32_t>(block * rows),
+                                      static_cast<std::uint32_t>(lastCut * rows)};
+      for (std::uint32_t fraction : {0u, 1u, 2u, 127u, 128u, 254u, 255u}) {
+        std::uint32_t sums[9];
+        for (int b = 0; b < 3; ++b) {
+          const std::uint32_t a = areas[b];
+          // A mean, a half below it, and just past the half.
+          sums[3 * b] = fraction * a;
+          sums[3 * b + 1] = std::min(255 * a, fraction * a + a / 2 - (a > 1 ? 1 : 0));
+          sums[3 * b + 2] = std::min(255 * a, fraction * a + a / 2);
+        }
+        std::uint8_t means[9];
         BlockMeans(plan, rows, sums, means);
-        SCOPED_TRACE(std::to_string(block) + " x " + std::to_string(rows) + ", sum " +
-                     std::to_string(value));
-        EXPECT_EQ(means[0], (value + area / 2) / area);
-        EXPECT_EQ(means[3], (sums[3] + lastArea / 2) / lastArea);
-        EXPECT_EQ(means[4], (sums[4] + lastArea / 2) / lastArea);
-        EXPECT_EQ(means[5], 255);
+        SCOPED_TRACE(std::to_string(block) + " x " + std::to_string(rows) + ", level " +
+                     std::to_string(fraction));
+        for (int i = 0; i < 9; ++i) {
+          const std::uint32_t a = areas[i / 3];
+          EXPECT_EQ(means[i], (sums[i] + a / 2) / a) << "value " << i;
+        }
       }
     }
   }

@@ -8,8 +8,9 @@
 # library (lazy_resolve.c), puts the function's address in the slot and jumps
 # there. x86-64 only.
 #
-# Included: kestrum_lazy_libraries(TARGET IMPORTED...) makes the object
-# library TARGET of the entries of each imported library target's file.
+# Included: kestrum_lazy_libraries(TARGET LIBRARY...) makes the object
+# library TARGET of the entries of each LIBRARY, an imported library target
+# or a shared library's file.
 # Run with cmake -DLIBRARY=FILE -DTAG=NAME -DOUT=FILE.S -P: writes the entries
 # of the shared library FILE.
 
@@ -60,15 +61,22 @@ enable_language(ASM)
 
 function(kestrum_lazy_libraries target)
   set(sources ${KESTRUM_LAZY_DIR}/lazy_call.S ${KESTRUM_LAZY_DIR}/lazy_resolve.c)
-  foreach(imported IN LISTS ARGN)
-    string(MAKE_C_IDENTIFIER ${imported} tag)
+  foreach(library IN LISTS ARGN)
+    # An imported target, or a shared library's file.
+    if(TARGET ${library})
+      set(file $<TARGET_FILE:${library}>)
+    else()
+      set(file ${library})
+      get_filename_component(library ${library} NAME)
+    endif()
+    string(MAKE_C_IDENTIFIER ${library} tag)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/lazy/${tag}.S)
     add_custom_command(
       OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${imported}> -DTAG=${tag} -DOUT=${out}
+      COMMAND ${CMAKE_COMMAND} -DLIBRARY=${file} -DTAG=${tag} -DOUT=${out}
               -P ${KESTRUM_LAZY_DIR}/lazy_libraries.cmake
       DEPENDS ${KESTRUM_LAZY_DIR}/lazy_libraries.cmake
-      COMMENT "Writing the entries of ${imported}, loaded at its first call"
+      COMMENT "Writing the entries of ${library}, loaded at its first call"
       VERBATIM)
     list(APPEND sources ${out})
   endforeach()

@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+# Runs commands in turn, one run of each per round, so that every command
+# meets the same load: the wall time of each run (from its start to its end,
+# this script's own start-up outside it) and its peak resident memory, from
+# the kernel's accounting of the child (wait4). Prints, per command, the
+# median and the smallest wall time, the largest peak memory, and the load
+# average at the start and the end.
+#   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell;
+#                                            a NAME starting with ! may fail)
+import os
+import statistics
+import sys
+import time
+
+
+def run(words, may_fail=False):
+    start = time.perf_counter()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            devnull = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(devnull, 1)
+            os.execvp(words[0], words)
+        finally:
+            os._exit(127)
+    _, status, usage = os.wait4(pid, 0)
+    seconds = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0 and not may_fail:
+        sys.exit(f"interleaved.py: {' '.join(words)} failed ({status})")
+    return seconds, usage.ru_maxrss
+
+
+def main():
+    rounds = int(sys.argv[1])
+    commands = [arg.split("=", 1) for arg in sys.argv[2:]]
+    load_before = os.getloadavg()[0]
+    times = {name: [] for name, _ in commands}
+    peaks = {name: 0 for name, _ in commands}
+    for name, command in commands:  # one warm-up each
+        run(command.split(), name.startswith("!"))
+    for _ in range(rounds):
+        for name, command in commands:
+            seconds, peak = run(command.split(), name.startswith("!"))
+            times[name].append(seconds)
+            peaks[name] = max(peaks[name], peak)
+    load_after = os.getloadavg()[0]
+    for name, _ in commands:
+        t = times[name]
+        print(f"{name:28} median {statistics.median(t) * 1000:8.1f} ms  "
+              f"min {min(t) * 1000:8.1f} ms  peak {peaks[name] / 1024:7.1f} MB")
+    print(f"{rounds} rounds, load {load_before:.1f} -> {load_after:.1f}")
+
+
+if __name__ == "__main__":
+    main()
