@@ -1,4 +1,4 @@
-// The generation command: one generator, one file, one write.
+// The generation command: one generator, one file, one write of it.
 #include "generation/table_generator.h"
 
 #include <new>
@@ -70,7 +70,9 @@ void CTableGenerator::GenerateFile(GenerationState& state, const std::string& he
 
 void CTableGenerator::WriteOutput(const std::string& path, const std::uint8_t* data,
                                   std::size_t size) {
-  FileResult written = files_.WriteInPlace(path, data, size);
+  // The old file stays whole until the new one has taken its place: a write
+  // that fails, or a run that ends during it, loses no table.
+  FileResult written = files_.ReplaceOrWrite(path, data, size);
   if (written) return;
   if (written.atClose) written.path.clear();  // a failed close names no file
   reporter_.Report(MessageKind::kFileError, written.Text());

@@ -1,5 +1,5 @@
 // The operations every FileSystem shares, made of the platform's own: the
-// in-place write, the replacing write, and the bounded read of an input.
+// in-place write, the replacing writes, and the bounded read of an input.
 #include "io/file_system.h"
 
 #include <algorithm>
@@ -48,6 +48,25 @@ FileResult FileSystem::Replace(const std::string& path, const std::uint8_t* data
   if (!pending) return result ? WriteInPlace(path, data, size) : result;
   result = pending->Flush();
   return result ? pending->Commit() : result;
+}
+
+FileResult FileSystem::ReplaceOrWrite(const std::string& path, const std::uint8_t* data,
+                                      std::size_t size) {
+  FileResult result;
+  std::unique_ptr<PendingReplacement> pending = Prepare(path, data, size, &result);
+  if (!pending) {
+    if (result) return WriteInPlace(path, data, size);  // a device, a FIFO
+    if (result.temporaryFolder.empty()) return result;
+    if (result.cause == FileErrorCause::kAccessDenied) return WriteInPlace(path, data, size);
+    return {result.cause, AbsolutePath(path)};  // the folder is full, say
+  }
+  result = pending->Flush();
+  if (!result) {
+    result.path.clear();
+    result.atClose = true;
+    return result;
+  }
+  return pending->Commit();
 }
 
 FileResult FileSystem::WriteWholeFile(const std::string& path, const std::uint8_t* data,

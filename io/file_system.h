@@ -1,9 +1,10 @@
 // The one way Kestrum reaches files and standard streams: FileSystem, which
 // file_posix.cpp and file_win.cpp implement for the platform and tests/io's
 // MemoryFileSystem fakes.
-//   OpenForWriting  exclusive, in-place writing (the dialog's write)
+//   OpenForWriting  exclusive, in-place writing (devices, FIFOs)
 //   WriteInPlace    open, one write, close
 //   Replace         a whole new file in place of the old, atomically (the CLI)
+//   ReplaceOrWrite  Replace, with failures named as the dialog names them
 //   Prepare         the first half of Replace, for staged batches
 //   OpenForReading  bounded reads with seek-or-skip, also of standard input
 //   StandardInput, WriteStandardOutput, WriteStandardError
@@ -152,6 +153,14 @@ class FileSystem {
   // is exactly as it was, and after a crash it holds the old content or the
   // new, each whole; a device or a FIFO is written in place.
   FileResult Replace(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+  // Replace for a writer whose messages name only the file itself (the
+  // dialog): a failure names path, or no file when the new content could not
+  // be brought to the medium after it was all written (as a failed close).
+  // Where the folder takes no new file (access denied) but path itself may
+  // be written, no replacement can be made there, and path is written in
+  // place; every other failure leaves the old file exactly as it was.
+  FileResult ReplaceOrWrite(const std::string& path, const std::uint8_t* data, std::size_t size);
 
   // Replace, where "-" writes to standard output.
   FileResult WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);

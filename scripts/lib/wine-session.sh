@@ -13,6 +13,8 @@
 #                                   (anew with fresh), and puts Marlett in it
 #   wine_session_begin PREFIX [fresh]   all three, and a Wine server for the run
 #   wine_session_end                ends the server's processes and the display
+#   wine_utf8_locale                chooses C.UTF-8 when the locale is not a
+#                                   UTF-8 one (true when it did)
 
 kestrum_wine_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -88,4 +90,13 @@ wine_session_begin() {
 wine_session_end() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
   xvfb_stop
+}
+
+# Wine hands programs their arguments and file names in the locale's
+# character set: without a UTF-8 one, every byte beyond ASCII loses its top
+# bit. C.UTF-8 then, in LC_ALL when that is set (it overrides the rest), else
+# in LC_CTYPE; the kestrum launcher chooses the same way.
+wine_utf8_locale() {
+  [ "$(locale charmap 2>/dev/null)" != UTF-8 ] || return 1
+  if [ -n "${LC_ALL:-}" ]; then export LC_ALL=C.UTF-8; else export LC_CTYPE=C.UTF-8; fi
 }

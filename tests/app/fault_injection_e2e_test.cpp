@@ -4,6 +4,9 @@
 // dialog generates correctly afterwards.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "io/file_errors.h"
 #include "tests/app/driver/host.h"
 #include "tests/app/e2e_fixture.h"
@@ -140,30 +143,76 @@ TEST_F(FaultInjection, DevFullReportsDiskFull) {
   ExpectGeneratesCorrectlyAfterwards();
 }
 
-// A 64 KiB medium takes only part of the 245,760-byte BMP Table: a short
-// write, reported as disk full, with the part that fitted left in the file.
-TEST_F(FaultInjection, SmallMediumTakesPartOfTheBmpTable) {
+// A 64 KiB medium cannot take the 245,760-byte BMP Table beside an older
+// 10,000-byte file: disk full, and the older file is left whole, with no
+// temporary file beside it.
+TEST_F(FaultInjection, AFullMediumKeepsTheOldFile) {
   HostMount mount = HostMount::Tmpfs(File("small"), "64k", Folder());
   if (!mount.mounted()) GTEST_SKIP() << "the host refused the tmpfs mount: " << mount.refusal();
   const std::string bmp = File("picture.bmp");
   test::WriteFileBytes(bmp, test::MakeBitmapFile());
-  const std::string dest = File("small\\planes.bin");
+  const std::string dest = File("small\\old.tbl");
+  const Bytes old = test::Pattern(10000);
+  test::WriteFileBytes(dest, old);
   KestrumApp& app = Launch({{kInts, "m_TableSelected", "2"},
                             {kStrings, "m_DestFilePath", dest},
                             {kStrings, "m_BMPFilePath", bmp}});
   app.Click(kGenerateFile);
   ExpectMessageBox(FileErrorText(FileErrorCause::kDiskFull, dest));
-  const Bytes part = test::ReadFileBytes(dest);
-  const Bytes whole = ExpectedPlanesOfTestBitmap();
-  EXPECT_GT(part.size(), 0u);
-  EXPECT_LT(part.size(), whole.size());
-  EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin())) << "not the image's start";
+  EXPECT_EQ(test::ReadFileBytes(dest), old);
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA(File("small\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  std::vector<std::string> names;
+  do {
+    if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+      names.push_back(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  EXPECT_EQ(names, std::vector<std::string>{"old.tbl"});
 
   ChooseOutputFile(File("afterwards.bin"));
   app.Click(kGenerateFile);
-  ExpectFileBecomes(File("afterwards.bin"), whole);
+  ExpectFileBecomes(File("afterwards.bin"), ExpectedPlanesOfTestBitmap());
   ExpectNoMessageBox();
 }
+
+// Kestrum ended by the system in the middle of writing the BMP Table: a file
+// size limit put on the running process (prlimit) stops it with SIGXFSZ once
+// its writing reaches that many bytes. The older file is then whole, or the
+// new table is; never a part of either, nor nothing.
+class KilledDuringTheWrite : public FaultInjection, public ::testing::WithParamInterface<long> {};
+
+TEST_P(KilledDuringTheWrite, LeavesTheOldFileOrTheNewOne) {
+  const long limit = GetParam();
+  const std::string bmp = File("picture.bmp");
+  test::WriteFileBytes(bmp, test::MakeBitmapFile());
+  const std::string dest = File("old.tbl");
+  const Bytes old = test::Pattern(10000);
+  test::WriteFileBytes(dest, old);
+  KestrumApp& app = Launch({{kInts, "m_TableSelected", "2"},
+                            {kStrings, "m_DestFilePath", dest},
+                            {kStrings, "m_BMPFilePath", bmp}});
+  // The program's Unix process, by the name of its copy; pgrep's own shell
+  // does not match the bracketed pattern.
+  std::string name = AppName() + ".exe";
+  const HostResult limited =
+      RunHostShell("pid=$(pgrep -f '[" + name.substr(0, 1) + "]" + name.substr(1) + "') && " +
+                       "[ $(echo \"$pid\" | wc -l) = 1 ] && prlimit --pid \"$pid\" --fsize=" +
+                       std::to_string(limit) + ":" + std::to_string(limit) + " && echo \"$pid\"",
+                   Folder());
+  ASSERT_TRUE(limited.finished && limited.status == 0)
+      << "no file size limit set on " << name << ": " << limited.output;
+  app.Click(kGenerateFile);
+  ASSERT_TRUE(app.WaitForExit()) << "Kestrum was not stopped by the file size limit";
+  const Bytes left = test::ReadFileBytes(dest);
+  const Bytes whole = ExpectedPlanesOfTestBitmap();
+  EXPECT_TRUE(left == old || left == whole)
+      << "after a stop at " << limit << " bytes the file holds " << left.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, KilledDuringTheWrite, ::testing::Values(0L, 65536L, 245759L),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
 
 // The bitmap chosen in the chooser is gone, or locked, at the click.
 enum class BitmapTrouble { kVanished, kLocked };

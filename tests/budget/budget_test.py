@@ -56,6 +56,7 @@ def cases(work):
         "table0": ["table0", f"{w}/out.bin"],
         "info": ["info", f"{w}/table.tbl"],
         "version": ["--version"],
+        "help": ["--help"],  # every command built, for the list
         "usage-error": ["table0"],  # OUT missing: exit 64
         "image-jpeg-4000x3000": ["image", "--fit", "cover", f"{w}/photo.jpg", f"{w}/photo.tbl"],
         "image-png-1920x1280": ["image", "--fit", "cover", f"{w}/wallpaper.png",

@@ -974,6 +974,8 @@ const char* StepName(FileStep step) {
       return "rename";
     case FileStep::kRead:
       return "read";
+    case FileStep::kTemporary:
+      return "temporary file";
   }
   return "";
 }

@@ -286,35 +286,61 @@ TEST(AbsolutePath, RelativePathsResolveAgainstTheCurrentFolder) {
 }
 #endif
 
-// The write's own steps, on the in-memory file system: a failed open or
-// write names the file, a failed close names none, and a bitmap that cannot
-// be read is reported with the cause its open met.
-TEST(GenerateFileSteps, EachFailureIsReportedAsTheDialogReportsIt) {
+// The write's own steps, on the in-memory file system, over an older file:
+// a failure names the file, or none when the new content could not be
+// brought to the medium after it was all written (as a failed close), and
+// leaves the older file as it was; only where the folder takes no temporary
+// file is the file written in place. A device is always written in place.
+TEST(GenerateFileSteps, EachFailureIsReportedAsTheDialogReportsItAndKeepsTheOldFile) {
+  const Bytes old = {'o', 'l', 'd'};
   const struct {
     test::FileStep step;
     FileErrorCause cause;
-    const char* text;
+    bool device;
+    const char* text;  // empty: no message, the new table written
   } cases[] = {
-      {test::FileStep::kOpen, FileErrorCause::kSharingViolation,
+      {test::FileStep::kOpen, FileErrorCause::kSharingViolation, false,
        "A sharing violation occurred while accessing /memory/out.tbl."},
-      {test::FileStep::kWrite, FileErrorCause::kDiskFull,
+      {test::FileStep::kWrite, FileErrorCause::kDiskFull, false,
        "Disk full while accessing /memory/out.tbl."},
-      {test::FileStep::kClose, FileErrorCause::kHardIO,
+      {test::FileStep::kFlush, FileErrorCause::kHardIO, false,
+       "A hardware I/O error was reported while accessing an unnamed file."},
+      {test::FileStep::kCommit, FileErrorCause::kSharingViolation, false,
+       "A sharing violation occurred while accessing /memory/out.tbl."},
+      {test::FileStep::kTemporary, FileErrorCause::kDirectoryFull, false,
+       "/memory/out.tbl could not be created because the directory is full."},
+      {test::FileStep::kTemporary, FileErrorCause::kAccessDenied, false, ""},
+      {test::FileStep::kWrite, FileErrorCause::kDiskFull, true,
+       "Disk full while accessing /memory/out.tbl."},
+      {test::FileStep::kClose, FileErrorCause::kHardIO, true,
        "A hardware I/O error was reported while accessing an unnamed file."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + (c.device ? " (a device)" : ""));
     test::MemoryFileSystem files;
+    files.files["/memory/out.tbl"] = old;
+    if (c.device) files.devices.insert("/memory/out.tbl");
     files.Fail("out.tbl", c.step, c.cause);
     test::RecordingReporter reporter;
     CTableGenerator gen(files, reporter);
     GenerationState state;
+    state.m_TableImage.fill(0xFF);
     state.m_TableSelected = 0;
     state.m_DestFilePath = "out.tbl";
     gen.GenerateFile(state, "");
+    EXPECT_EQ(files.TemporaryFiles(), 0u);
+    if (*c.text == '\0') {
+      EXPECT_TRUE(reporter.messages.empty());
+      EXPECT_EQ(files.files["/memory/out.tbl"],
+                Bytes(state.m_TableImage.begin(), state.m_TableImage.end()));
+      continue;
+    }
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].first, MessageKind::kFileError);
     EXPECT_EQ(reporter.messages[0].second, c.text);
+    if (!c.device) {
+      EXPECT_EQ(files.files["/memory/out.tbl"], old) << "the old file was lost";
+    }
   }
   test::MemoryFileSystem files;
   files.files["/memory/in.bmp"] = test::MakeBitmapFile();

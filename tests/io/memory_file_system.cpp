@@ -217,6 +217,11 @@ std::unique_ptr<PendingReplacement> MemoryFileSystem::Prepare(const std::string&
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kOpen);
   if (failure->cause == FileErrorCause::kNone && held_.count(key))
     failure->cause = FileErrorCause::kSharingViolation;
+  if (failure->cause == FileErrorCause::kNone && !devices.count(key)) {
+    failure->cause = FaultAt(key, FileStep::kTemporary);
+    if (failure->cause != FileErrorCause::kNone)
+      failure->temporaryFolder = name.substr(0, std::max<std::size_t>(name.rfind('/'), 1));
+  }
   if (failure->cause == FileErrorCause::kNone) failure->cause = FaultAt(key, FileStep::kWrite);
   if (failure->cause != FileErrorCause::kNone || devices.count(key)) {
     if (failure->cause == FileErrorCause::kNone) *failure = {};

@@ -43,8 +43,9 @@ class MemoryInput : public InputFile {
 };
 
 // The steps of a write or a read where a fault may be put. kCommit is the
-// rename that moves a replacement into place.
-enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead };
+// rename that moves a replacement into place; kTemporary: the folder refuses
+// the temporary file of a replacement, with the cause given.
+enum class FileStep { kOpen, kWrite, kClose, kFlush, kCommit, kRead, kTemporary };
 
 class MemoryFileSystem : public FileSystem {
  public:

@@ -34,7 +34,8 @@ depends=$(field "$cli" Depends)
 for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7; do
   grep -q "\b$lib (>= " <<<"$depends" || fail "kestrum-cli's Depends lacks $lib: $depends"
 done
-[ "$(field "$app" Depends)" = "wine, wine32, fonts-wine" ] || fail "kestrum's Depends: $(field "$app" Depends)"
+[ "$(field "$app" Depends)" = "wine, wine32, fonts-wine, x11-utils" ] || fail "kestrum's Depends: $(field "$app" Depends)"
+[ "$(field "$app" Recommends)" = zenity ] || fail "kestrum's Recommends: $(field "$app" Recommends)"
 [ "$(field "$app" Architecture)" = all ] || fail "kestrum is not Architecture: all"
 
 for pair in "$cli:kestrum-cli" "$app:kestrum"; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer as a Windows user meets it, under Wine: installed
 # silently, Kestrum started through its Start-menu shortcut until its dialog
-# shows, upgraded by an installer of a higher version (built here from the
-# same .wxs, as a later release would be) with one entry left under
-# installed programs, then uninstalled: files, shortcut and entry gone. The
+# shows, upgraded by installers of higher versions (built here from the
+# same .wxs, as later releases would be: one a step in the fourth field of
+# the version, one in the third) with one entry left under installed
+# programs each time, then uninstalled: files, shortcut and entry gone. The
 # install folder is on the system PATH once while Kestrum is installed
 # (kestrum-cli runs by its name in a new process) and off it after removal,
 # the rest of PATH as it was. Each step's time is printed.
@@ -23,16 +24,26 @@ step_start=0
 step() { step_start=$(date +%s.%N); }
 took() { printf 'msi test: %s (%.1f s)\n' "$1" "$(echo "$(date +%s.%N) - $step_start" | bc)"; }
 
-# The next version's installer: the same files, a higher version and, as
-# scripts/package derives it, a product code of its own.
-IFS=. read -r major minor patch _ <<<"$version"
-next=$major.$minor.$((patch + 1)).0
+# The next versions' installers: the same files, a higher version and, as
+# scripts/package derives them, a version Windows Installer compares and a
+# product code of their own. The first differs in the fourth field only,
+# which Windows Installer alone would not see; the second in the third.
+IFS=. read -r major minor patch tweak <<<"$version"
+next=$major.$minor.$patch.$((tweak + 1))
+after=$major.$minor.$((patch + 1)).0
 (cd "$work/files" && cmake -E tar xf "$zip")
-next_code=$(/usr/bin/python3 -c 'import sys, uuid
-print(str(uuid.uuid5(uuid.UUID("6c1d2e0b-3f7a-4e65-9b8c-4b5a6e2d7f10"), sys.argv[1])).upper())' "$next")
-(cd "$work/files" && wixl -a x86 -D Version="$next" -D ProductCode="$next_code" \
-  -o "$work/kestrum-$next.msi" "$source_dir/packaging/windows/kestrum.wxs")
-"$source_dir/packaging/windows/msi_path.sh" "$work/kestrum-$next.msi"
+product_code() {
+  /usr/bin/python3 -c 'import sys, uuid
+print(str(uuid.uuid5(uuid.UUID("6c1d2e0b-3f7a-4e65-9b8c-4b5a6e2d7f10"), sys.argv[1])).upper())' "$1"
+}
+msi_version() { sh "$source_dir/packaging/windows/msi_version.sh" "$1"; }
+after_code=$(product_code "$after")
+for v in "$next" "$after"; do
+  (cd "$work/files" && wixl -a x86 -D Version="$v" -D MsiVersion="$(msi_version "$v")" \
+    -D ProductCode="$(product_code "$v")" -o "$work/kestrum-$v.msi" \
+    "$source_dir/packaging/windows/kestrum.wxs")
+  "$source_dir/packaging/windows/msi_path.sh" "$work/kestrum-$v.msi"
+done
 
 . "$source_dir/scripts/lib/wine-session.sh"
 trap wine_session_end EXIT
@@ -69,7 +80,8 @@ check_installed() { # $1: version, $2: product code
   done
   [ -f "$start_menu/Kestrum.lnk" ] || fail "$1: no Start-menu shortcut"
   [ "$(entries)" = "{$2}|||Kestrum" ] || fail "$1: the installed programs are '$(entries)', not Kestrum $2 alone"
-  [ "$(entry_value "{$2}" DisplayVersion)" = "$1" ] || fail "$1: the entry's version is '$(entry_value "{$2}" DisplayVersion)'"
+  [ "$(entry_value "{$2}" DisplayVersion)" = "$(msi_version "$1")" ] ||
+    fail "$1: the entry's version is '$(entry_value "{$2}" DisplayVersion)', not $(msi_version "$1")"
   [ "$(entry_value "{$2}" Publisher)" = Veldane ] || fail "$1: the entry's publisher is '$(entry_value "{$2}" Publisher)'"
   [ "$(kestrum_entries)" = 1 ] || fail "$1: the system PATH holds the install folder $(kestrum_entries) times: $(system_path)"
   [ "$(path_entries "$(system_path)")" = "$(path_entries "$path_before;$install_folder")" ] ||
@@ -107,13 +119,15 @@ wine "$driver" close 60 >"$work/driver.out" 2>&1 </dev/null ||
   { cat "$work/driver.out" >&2; fail "Kestrum's dialog did not close within 60 s"; }
 took "started Kestrum through the shortcut: dialog shown and closed"
 
-step
-msiexec /i "$(winepath -w "$work/kestrum-$next.msi")" || fail "the upgrade to $next failed"
-check_installed "$next" "$next_code"
-took "upgraded to $next: one entry left, {$next_code}"
+for v in "$next" "$after"; do
+  step
+  msiexec /i "$(winepath -w "$work/kestrum-$v.msi")" || fail "the upgrade to $v failed"
+  check_installed "$v" "$(product_code "$v")"
+  took "upgraded to $v: one entry left, {$(product_code "$v")}"
+done
 
 step
-msiexec /x "{$next_code}" || fail "msiexec /x failed"
+msiexec /x "{$after_code}" || fail "msiexec /x failed"
 [ -z "$(entries)" ] || fail "an entry is left after uninstalling: $(entries)"
 [ ! -e "$program_files" ] || fail "files are left: $(ls -A "$program_files")"
 [ ! -e "$start_menu/Kestrum.lnk" ] || fail "the Start-menu shortcut is left"
