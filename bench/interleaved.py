@@ -1,16 +1,26 @@
 #!/usr/bin/python3
 # Runs commands in turn, one run of each per round, so that every command
 # meets the same load: the wall time of each run (from its start to its end,
-# this script's own start-up outside it) and its peak resident memory, from
-# the kernel's accounting of the child (wait4). Prints, per command, the
-# median and the smallest wall time, the largest peak memory, and the load
-# average at the start and the end.
+# this script's own start-up outside it). Then three more runs of each under
+# GNU time for the peak resident memory: a child's count starts at what its
+# parent holds, and time holds less than this interpreter. Prints, per
+# command, the median and the smallest wall time, the largest peak memory,
+# and the load average at the start and the end.
 #   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell;
 #                                            a NAME starting with ! may fail)
 import os
 import statistics
 import sys
 import time
+
+
+def peak_kib(words, may_fail):
+    out = f"/tmp/interleaved-{os.getpid()}.peak"
+    run(["/usr/bin/time", "-f", "%M", "-o", out] + words, may_fail)
+    with open(out) as f:
+        value = int(f.read().split()[-1])
+    os.unlink(out)
+    return value
 
 
 def run(words, may_fail=False):
@@ -20,14 +30,15 @@ def run(words, may_fail=False):
         try:
             devnull = os.open(os.devnull, os.O_WRONLY)
             os.dup2(devnull, 1)
+            os.dup2(devnull, 2)
             os.execvp(words[0], words)
         finally:
             os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
+    _, status = os.waitpid(pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0 and not may_fail:
         sys.exit(f"interleaved.py: {' '.join(words)} failed ({status})")
-    return seconds, usage.ru_maxrss
+    return seconds
 
 
 def main():
@@ -40,9 +51,10 @@ def main():
         run(command.split(), name.startswith("!"))
     for _ in range(rounds):
         for name, command in commands:
-            seconds, peak = run(command.split(), name.startswith("!"))
-            times[name].append(seconds)
-            peaks[name] = max(peaks[name], peak)
+            times[name].append(run(command.split(), name.startswith("!")))
+    for _ in range(3):
+        for name, command in commands:
+            peaks[name] = max(peaks[name], peak_kib(command.split(), name.startswith("!")))
     load_after = os.getloadavg()[0]
     for name, _ in commands:
         t = times[name]

@@ -213,6 +213,9 @@ int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter)
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    for (const AddedCommand& one : commands)
+      if (const std::string refused = one.command->RefusedValue(); !refused.empty())
+        return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
     return FinishParse(app, e, files, reporter);
   }
   const AddedCommand* chosen = nullptr;

@@ -27,6 +27,10 @@ class Command {
   virtual void Define(CLI::App& command) = 0;
   // After parsing: what is wrong with the arguments taken together, or empty.
   virtual std::string UsageError() const { return ""; }
+  // The first value an option refused while parsing ("--OPTION: why"), or
+  // empty; it comes before what the parser finds missing, as it would had the
+  // option thrown.
+  virtual std::string RefusedValue() const { return ""; }
   // The OUT that takes binary bytes ("-": standard output), or empty.
   virtual std::string BinaryOut() const { return ""; }
   // Runs the command; returns its exit status.

@@ -4,6 +4,7 @@
 #include "cli/command_table.h"
 
 #include "cli/commands/table.h"
+#include "picture/decoders.h"
 
 namespace kestrum::cli {
 
@@ -18,10 +19,11 @@ std::vector<CommandRecord> MakeTable() {
   table.push_back(
       {"bmp", "Convert a 24-bit uncompressed 320 x 256 bitmap into a 245760-byte BMP Table file.",
        MakeBmpCommand});
-  table.push_back(
-      {"image",
-       "Convert a PNG, JPEG, GIF (first frame) or BMP picture into a 245760-byte BMP Table file.",
-       MakeImageCommand});
+  // The formats as the decoder list names them (picture/decoders.h).
+  table.push_back({"image",
+                   "Convert a " + ReadPictureFormatNames() +
+                       " picture (an animation's first frame) into a 245760-byte BMP Table file.",
+                   MakeImageCommand});
   table.push_back({"preview",
                    "Turn a BMP Table file back into a 320 x 256 picture (BMP or PNG) to look at.",
                    MakePreviewCommand});

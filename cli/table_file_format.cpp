@@ -67,9 +67,11 @@ void TableFileFormat::Define(CLI::App& command) {
           "--format",
           [this](const std::string& value) {
             const std::optional<TableFormat> format = formats::FormatFromArg(value);
-            if (!format)
-              throw CLI::ValidationError("--format",
-                                         "'" + value + "' is none of " + FormatChoices(", "));
+            if (!format) {
+              if (refusedValue_.empty())
+                refusedValue_ = "--format: '" + value + "' is none of " + FormatChoices(", ");
+              return;
+            }
             format_ = *format;
             formatGiven_ = true;
           },
@@ -136,6 +138,7 @@ std::string TableFileFormat::OptionNotTaken() const {
 }
 
 std::string TableFileFormat::UsageError(const std::string& out, std::size_t size) const {
+  if (!refusedValue_.empty()) return refusedValue_;
   const std::optional<TableFormat> byName = formats::FormatOfExtension(out);
   if (formatGiven_ && byName && *byName != format_)
     return "OUT's extension " + ExtensionOf(out) + " stands for " + formats::FormatName(*byName) +

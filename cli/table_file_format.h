@@ -22,6 +22,10 @@ class TableFileFormat {
   // or --name where the format has no use for it, a name that is no C
   // identifier, an address at which the table would pass 4 GiB.
   std::string UsageError(const std::string& out, std::size_t size) const;
+  // "--format: why" when --format named no format, else empty; UsageError
+  // says it first. Kept rather than thrown from the option's parse, where the
+  // first exception would cost the sort of the unwind table.
+  const std::string& RefusedValue() const { return refusedValue_; }
   // The extension of the files a batch writes into --out-dir: the format
   // record's first, ".tbl" for raw bytes, ".h" for a C header.
   const char* BatchExtension() const;
@@ -47,6 +51,7 @@ class TableFileFormat {
   std::optional<std::uint32_t> align_;
   std::string alignError_;  // --align's usage error, or empty
   std::optional<std::string> section_;
+  std::string refusedValue_;
 };
 
 }  // namespace kestrum::cli

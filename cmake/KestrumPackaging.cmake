@@ -9,9 +9,8 @@ set(KESTRUM_SUMMARY "writes Kestrum's table files and BMP Table files")
 
 if(WIN32)
   # The texts as Windows' own editors show them: .txt, CR LF. The notices
-  # are the Debian copyright file's text, which names every component.
-  foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt
-               packaging/copyright:THIRD-PARTY-NOTICES.txt)
+  # name every component with its licence's text (packaging/windows/notices.py).
+  foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" pair ${text})
     list(GET pair 0 from)
     list(GET pair 1 to)
@@ -19,6 +18,15 @@ if(WIN32)
                    @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_BINARY_DIR}/package/${to} DESTINATION .)
   endforeach()
+  set(notices ${CMAKE_BINARY_DIR}/package/THIRD-PARTY-NOTICES.txt)
+  add_custom_command(
+    OUTPUT ${notices}
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/packaging/windows/notices.py
+            ${PROJECT_SOURCE_DIR} ${KESTRUM_WIN32_LIBS_DIR} ${notices}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/notices.py ${PROJECT_SOURCE_DIR}/packaging/copyright
+            ${KESTRUM_WIN32_LIBS_DIR}/stamp)
+  add_custom_target(kestrum_notices ALL DEPENDS ${notices})
+  install(FILES ${notices} DESTINATION .)
   install(TARGETS Kestrum kestrum-cli RUNTIME DESTINATION .)
 else()
   install(TARGETS kestrum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

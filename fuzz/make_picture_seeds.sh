@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Seeds for picture_decode_fuzz: small pictures of every kind the decoder
 # takes, made with ImageMagick (PNG plain, palette, 16-bit, interlaced; JPEG
-# baseline and progressive; GIF, one frame and two; BMP 1, 8, 24 and 32 bits, RLE8
-# and the OS/2 header; TGA plain and RLE; EXIF orientations), and a
+# baseline and progressive; GIF, one frame and two; WebP lossy and lossless
+# with alpha (Debian's ImageMagick writes no animated WebP); BMP 1, 8, 24 and 32 bits, RLE8 and the OS/2 header; TGA
+# plain and RLE; EXIF orientations), and a
 # dictionary of their markers.
 #   fuzz/make_picture_seeds.sh SEEDS_DIR DICT_FILE
 set -euo pipefail
@@ -29,6 +30,8 @@ make cmyk.jpg -colorspace CMYK -quality 70
 make deep-turned.png -depth 16 -orient LeftBottom
 make one.gif -colors 16
 "$convert" -delay 10 "$out/one.gif" "$out/rgba.png" -colors 8 "$out/two.gif"
+make lossy.webp -quality 60
+make lossless.webp "${alpha[@]}" -define webp:lossless=true
 make mono.bmp -monochrome
 make BMP3:eight.bmp -type Palette
 make BMP3:true.bmp -type TrueColor
@@ -60,4 +63,13 @@ tiff_ii="II\x2a\x00"
 orientation="\x01\x12\x00\x03"
 gif="GIF89a"
 bm="BM"
+riff="RIFF"
+webp="WEBP"
+vp8="VP8 "
+vp8l="VP8L"
+vp8x="VP8X"
+alph="ALPH"
+anim="ANIM"
+anmf="ANMF"
+exif_webp="EXIF"
 DICT

@@ -4,12 +4,10 @@
 #include "picture/decode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
-#include "base/little_endian.h"
-#include "bitmap/bitmap_header.h"
+#include "picture/decoders.h"
 #include "picture/orientation.h"
 
 namespace kestrum {
@@ -24,21 +22,6 @@ std::string Mebibytes(unsigned long long bytes) {
   return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
 }
 
-bool StartsWith(const std::uint8_t* data, std::size_t size, const char* start, std::size_t n) {
-  return size >= n && std::memcmp(data, start, n) == 0;
-}
-
-// A TGA file has no signature; its 18-byte header is recognised by its
-// fields (colour-map type, image type, pixel depth).
-bool LooksLikeTga(const std::uint8_t* data, std::size_t size) {
-  if (size < 18) return false;
-  const std::uint8_t mapType = data[1], type = data[2], depth = data[16];
-  const bool knownType =
-      type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11;
-  const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
-  return mapType <= 1 && knownType && knownDepth;
-}
-
 }  // namespace
 
 bool ReducedSizeServes(const DecodeRequest& request, int width, int height, int orientation) {
@@ -49,13 +32,8 @@ bool ReducedSizeServes(const DecodeRequest& request, int width, int height, int 
 }
 
 PictureFormat SniffPictureFormat(const std::uint8_t* data, std::size_t size) {
-  if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8)) return PictureFormat::kPng;
-  if (StartsWith(data, size, "\xFF\xD8", 2)) return PictureFormat::kJpeg;
-  if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))
-    return PictureFormat::kGif;
-  if (size >= 2 && LoadLE16(data) == kBmpSignature) return PictureFormat::kBitmap;
-  if (LooksLikeTga(data, size)) return PictureFormat::kTga;
-  return PictureFormat::kUnknown;
+  const PictureDecoder* record = RecognisePicture(data, size);
+  return record ? record->format : PictureFormat::kUnknown;
 }
 
 std::string CheckPictureSize(long long width, long long height, int bytesPerPixel,
@@ -110,11 +88,15 @@ void CompositeInPlace(Picture& picture, Rgb background) {
 }
 
 Decoded DecodeStored(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
-  const PictureFormat format = SniffPictureFormat(data, size);
-  const Decoder decoder = PlatformDecoder(format);
-  if (!decoder) return Refusal(PictureError::kUnknownFormat, UnreadFormatText(format));
+  const PictureDecoder* record = RecognisePicture(data, size);
+  if (!record)
+    return Refusal(PictureError::kUnknownFormat, "not a " + ReadPictureFormatNames() + " picture");
+  if (!record->decode)
+    return Refusal(
+        PictureError::kUnknownFormat,
+        std::string(record->name) + " pictures are not read; convert it to PNG or BMP first");
   try {
-    return decoder(data, size, request);
+    return record->decode(data, size, request);
   } catch (const std::bad_alloc&) {
     return Refusal(PictureError::kOutOfMemory, "Out of memory.");
   }

@@ -1,7 +1,7 @@
-// Pictures of the common formats (PNG, JPEG, GIF's first frame, BMP of every
-// kind) decoded under limits into 8-bit pixels: the one interface that every
-// decoder (one file each, chosen per platform by the build) implements, and
-// the decoding that kestrum-cli image calls.
+// Pictures of the common formats (PNG, JPEG, GIF's and WebP's first frame,
+// BMP of every kind) decoded under limits into 8-bit pixels: the one
+// interface that every decoder (one file each, listed in decoders.h)
+// implements, and the decoding that kestrum-cli image calls.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +49,7 @@ struct PictureLimits {
 
 enum class PictureError { kNone, kUnknownFormat, kTooLarge, kCorrupt, kOutOfMemory };
 
-enum class PictureFormat { kUnknown, kPng, kJpeg, kGif, kBitmap, kTga };
+enum class PictureFormat { kUnknown, kPng, kJpeg, kGif, kWebp, kBitmap, kTga };
 
 // A picture as a decoder will give its rows: at the decoded scale and as
 // stored (channels 3 or 4, as in Picture), with its full size and its
@@ -109,14 +109,9 @@ struct Decoded {
 using Decoder = Decoded (*)(const std::uint8_t* data, std::size_t size,
                             const DecodeRequest& request);
 
-// The format a file's first bytes say it is.
+// The format a file's first bytes say it is (the recognisers of the
+// decoder list, decoders.h).
 PictureFormat SniffPictureFormat(const std::uint8_t* data, std::size_t size);
-
-// The decoder this platform's build has for a format (platform_decoder.cpp,
-// over decoders_posix.cpp or decoders_win.cpp); null when it reads no such
-// pictures, with the text that says so.
-Decoder PlatformDecoder(PictureFormat format);
-std::string UnreadFormatText(PictureFormat format);
 
 // The texts and checks every decoder uses for the limits; detail empty when
 // the size passes. bytesPerPixel counts 16-bit samples at eight.
@@ -128,7 +123,7 @@ inline Decoded Damaged(const std::string& what) {
                  "the picture is damaged and cannot be decoded (" + what + ")");
 }
 
-// The whole decoding for a BMP Table: the platform's decoder, the
+// The whole decoding for a BMP Table: the format's decoder, the
 // orientation applied (unless the request says not to), and alpha put over
 // the background. The result has three channels; its fullWidth x fullHeight
 // are the size as shown. The request's rows are not used.

@@ -317,4 +317,15 @@ Decoded DecodeBitmap(const std::uint8_t* data, std::size_t size, const DecodeReq
   return result;
 }
 
+namespace {
+
+bool RecogniseBitmap(const std::uint8_t* data, std::size_t size) {
+  return size >= 2 && LoadLE16(data) == kBmpSignature;
+}
+
+}  // namespace
+
+const PictureDecoder kBitmapDecoder = {PictureFormat::kBitmap, "BMP", "bmp dib", RecogniseBitmap,
+                                       DecodeBitmap};
+
 }  // namespace kestrum

@@ -139,4 +139,14 @@ Decoded DecodeGif(const std::uint8_t* data, std::size_t size, const DecodeReques
   return result;
 }
 
+namespace {
+
+bool RecogniseGif(const std::uint8_t* data, std::size_t size) {
+  return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+}  // namespace
+
+const PictureDecoder kGifDecoder = {PictureFormat::kGif, "GIF", "gif", RecogniseGif, DecodeGif};
+
 }  // namespace kestrum

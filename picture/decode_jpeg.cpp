@@ -234,4 +234,15 @@ Decoded DecodeJpeg(const std::uint8_t* data, std::size_t size, const DecodeReque
   return result;
 }
 
+namespace {
+
+bool RecogniseJpeg(const std::uint8_t* data, std::size_t size) {
+  return size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+}  // namespace
+
+const PictureDecoder kJpegDecoder = {PictureFormat::kJpeg, "JPEG", "jpg jpeg", RecogniseJpeg,
+                                     DecodeJpeg};
+
 }  // namespace kestrum

@@ -234,4 +234,14 @@ Decoded DecodePng(const std::uint8_t* data, std::size_t size, const DecodeReques
   return result;
 }
 
+namespace {
+
+bool RecognisePng(const std::uint8_t* data, std::size_t size) {
+  return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1A\n", 8) == 0;
+}
+
+}  // namespace
+
+const PictureDecoder kPngDecoder = {PictureFormat::kPng, "PNG", "png", RecognisePng, DecodePng};
+
 }  // namespace kestrum

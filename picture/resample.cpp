@@ -145,6 +145,13 @@ AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int
     }
     w[largest] = static_cast<std::int16_t>(w[largest] + (1 << kWeightBits) - total);
   }
+  const int groups = (taps + 1) / 2;
+  plan.pairs.assign(centres.size() * static_cast<std::size_t>(groups) * 8, 0);
+  for (std::size_t x = 0; x < centres.size(); ++x)
+    for (int t = 0; t < taps; ++t) {
+      std::int16_t* g = &plan.pairs[(x * groups + t / 2) * 8];
+      for (int c = 0; c < 3; ++c) g[2 * c + t % 2] = plan.weights[x * taps + t];
+    }
   return plan;
 }
 
@@ -202,13 +209,29 @@ void BlockMeans(const AxisPlan& plan, int rows, const std::uint32_t* sums, std::
   }
 }
 
+namespace {
+
+const ResampleKernels& Kernels() {
+  static const ResampleKernels kPortable = {ResampleRowPortable, ResampleColumnPortable};
+  static const ResampleKernels* chosen = ResampleKernelsSsse3();
+  return chosen ? *chosen : kPortable;
+}
+
+}  // namespace
+
 void ResampleRow(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
+  Kernels().row(plan, rgb, out);
+}
+
+void ResampleColumn(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
+                    std::size_t count, std::uint8_t* out) {
+  Kernels().column(rows, weights, taps, count, out);
+}
+
+void ResampleRowPortable(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
   constexpr int kShift = kWeightBits - kMidBits;
   constexpr std::int32_t kRound = 1 << (kShift - 1);
-  // The cubic overshoots at sharp edges; beyond this it is only where the
-  // filter is cut to a sliver, and the bound keeps the second pass's sums
-  // within 32 bits.
-  constexpr std::int32_t kLow = -128 * (1 << kMidBits), kHigh = 383 * (1 << kMidBits);
+  constexpr std::int32_t kLow = kMidLow, kHigh = kMidHigh;
   const int taps = plan.taps;
   const std::int16_t* w = plan.weights.data();
   for (int x = 0; x < plan.outputs; ++x, w += taps, out += 3) {
@@ -227,8 +250,8 @@ void ResampleRow(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* ou
   }
 }
 
-void ResampleColumn(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
-                    std::size_t count, std::uint8_t* out) {
+void ResampleColumnPortable(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
+                            std::size_t count, std::uint8_t* out) {
   constexpr int kShift = kWeightBits + kMidBits;
   constexpr std::int32_t kRound = 1 << (kShift - 1);
   // In strips, so that the sums stay in registers or the first cache.

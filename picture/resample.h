@@ -32,6 +32,10 @@ struct AxisPlan {
   int taps = 0;                       // weights for each output pixel
   std::vector<int> start;             // each output pixel's first block
   std::vector<std::int16_t> weights;  // taps for each output pixel, in order
+  // The same weights in pairs for the vector kernels: for each output pixel,
+  // (taps + 1) / 2 groups of eight, w0 w1 w0 w1 w0 w1 0 0 (the last w1 0
+  // for an odd number of taps).
+  std::vector<std::int16_t> pairs;
   // Block b's first source pixel and its pixels.
   int BlockStart(int b) const { return b == 0 ? first : origin + b * block; }
   int BlockSize(int b) const { return std::min(end, origin + (b + 1) * block) - BlockStart(b); }
@@ -62,5 +66,23 @@ void ResampleRow(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* ou
 // weighed by weights, rounded into bytes of count values.
 void ResampleColumn(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
                     std::size_t count, std::uint8_t* out);
+
+// The portable passes, and vector ones that give the same bytes where the
+// build and the processor have SSSE3 (resample_ssse3.cpp); ResampleRow and
+// ResampleColumn pick one once.
+struct ResampleKernels {
+  void (*row)(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out);
+  void (*column)(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
+                 std::size_t count, std::uint8_t* out);
+};
+void ResampleRowPortable(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out);
+void ResampleColumnPortable(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
+                            std::size_t count, std::uint8_t* out);
+const ResampleKernels* ResampleKernelsSsse3();  // null when the processor or the build lacks it
+
+// What a value of the horizontal pass may hold: the cubic overshoots at sharp
+// edges; beyond this only where the filter is cut to a sliver, and the bound
+// keeps the vertical pass's sums within 32 bits.
+constexpr std::int32_t kMidLow = -128 * (1 << kMidBits), kMidHigh = 383 * (1 << kMidBits);
 
 }  // namespace kestrum

@@ -3,7 +3,18 @@
 
 namespace kestrum::cli {
 
+void BmpTableCommand::RefuseValue(const std::string& option, const std::string& why) {
+  if (refusedValue_.empty()) refusedValue_ = option + ": " + why;
+}
+
+std::string BmpTableCommand::RefusedValue() const {
+  return refusedValue_.empty() ? format_.RefusedValue() : refusedValue_;
+}
+
+// A refused value first, as CLI11 reports a refusal from an option's parse
+// before what the options miss together.
 std::string BmpTableCommand::UsageError() const {
+  if (const std::string refused = RefusedValue(); !refused.empty()) return refused;
   const std::string error = outputs_.UsageError();
   return error.empty() ? format_.UsageError(outputs_.out(), kPlanarImageSize) : error;
 }

@@ -15,6 +15,7 @@ namespace kestrum::cli {
 class BmpTableCommand : public Command {
  public:
   std::string UsageError() const final;
+  std::string RefusedValue() const final;
   std::string BinaryOut() const final { return format_.BinaryOut(outputs_.out()); }
   // Convert for the input and OUT, or for every input into --out-dir under
   // the format's extension; the worst exit status.
@@ -27,8 +28,16 @@ class BmpTableCommand : public Command {
   // The planar image into out, in the format.
   FileResult Write(FileSystem& files, const std::string& out, const PlanarImage& planes) const;
 
+  // Keeps the first value refused by an option of the command's own, as
+  // "--OPTION: why", for UsageError: a refusal thrown from an option's parse
+  // would cost the first exception's sort of the unwind table.
+  void RefuseValue(const std::string& option, const std::string& why);
+
   Outputs outputs_;
   TableFileFormat format_;
+
+ private:
+  std::string refusedValue_;
 };
 
 }  // namespace kestrum::cli

@@ -11,6 +11,7 @@
 #include "cli/input_length.h"
 #include "cli/same_file.h"
 #include "io/file_system.h"
+#include "picture/decoders.h"
 #include "picture/fit.h"
 #include "picture/planes.h"
 
@@ -62,15 +63,16 @@ class ImageCommand : public BmpTableCommand {
 };
 
 void ImageCommand::Define(CLI::App& command) {
-  outputs_.DefineInputs(command, "PICTURE", "the picture to convert",
-                        "the BMP Table file to write");
+  outputs_.DefineInputs(
+      command, "PICTURE",
+      "the picture to convert (" + ReadPictureFormatNames() + ", told by its content)",
+      "the BMP Table file to write");
   command
       .add_option_function<std::string>(
           "--fit",
           [this](const std::string& text) {
             if (!ParsePictureFit(text, &fit_))
-              throw CLI::ValidationError("--fit",
-                                         "'" + text + "' is not stretch, contain or cover");
+              RefuseValue("--fit", "'" + text + "' is not stretch, contain or cover");
           },
           "how a picture of another size than 320 x 256 is brought to it: stretch "
           "(scaled, aspect ratio given up), contain (scaled to fit inside, centred, the "
@@ -82,7 +84,7 @@ void ImageCommand::Define(CLI::App& command) {
           "--background",
           [this](const std::string& text) {
             if (!ParseBackground(text, &background_))
-              throw CLI::ValidationError("--background", "'" + text + "' is not a colour RRGGBB");
+              RefuseValue("--background", "'" + text + "' is not a colour RRGGBB");
           },
           "the colour behind transparent parts and around a contained picture, in "
           "hexadecimal (default 000000, black)")

@@ -134,6 +134,7 @@ class TableCommand : public Command {
       return "--at applies to --onto's file only: give --onto";
     return format_.UsageError(outputs_.out(), kTableImageSize);
   }
+  std::string RefusedValue() const override { return format_.RefusedValue(); }
   std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
     options_.at = at_.at();

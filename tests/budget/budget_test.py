@@ -58,6 +58,7 @@ def cases(work):
         "version": ["--version"],
         "help": ["--help"],  # every command built, for the list
         "usage-error": ["table0"],  # OUT missing: exit 64
+        "refused-value": ["image", "--fit", "bogus", f"{w}/wallpaper.png", f"{w}/refused.tbl"],
         "image-jpeg-4000x3000": ["image", "--fit", "cover", f"{w}/photo.jpg", f"{w}/photo.tbl"],
         "image-png-1920x1280": ["image", "--fit", "cover", f"{w}/wallpaper.png",
                                 f"{w}/wallpaper.tbl"],
@@ -73,7 +74,7 @@ def fresh(name, args):
         pathlib.Path(args[-1]).unlink(missing_ok=True)
 
 
-EXPECTED_STATUS = {"usage-error": 64}
+EXPECTED_STATUS = {"usage-error": 64, "refused-value": 64}
 
 
 def run(args):

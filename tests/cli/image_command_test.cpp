@@ -41,10 +41,6 @@ std::string Show(const Colour& c) {
 
 class ImageTest : public test::CliFixture {
  protected:
-  // Whether this build of kestrum-cli reads PNG (libpng natively, the
-  // system's imaging component on Windows).
-  static bool ReadsPng() { return PlatformDecoder(PictureFormat::kPng) != nullptr; }
-
   // The native build finds ImageMagick; under Wine its fixtures are not made.
   static bool HaveMagick() { return !std::string(KESTRUM_IMAGEMAGICK_CONVERT).empty(); }
 
@@ -87,7 +83,6 @@ class ImageTest : public test::CliFixture {
 };
 
 TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
-  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   auto colour = [](int x, int y) {
     return Rgba{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                 static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>((x + 3 * y) & 0xFF)};
@@ -121,7 +116,6 @@ TEST_F(ImageTest, PngAlphaIsCompositedOverTheBackground) {
 // limit (256 MiB) would fail as out of memory. Standard input has no size
 // here when it is a pipe, but a redirected file has one, as on the command line.
 TEST_F(ImageTest, APictureIsReadAtItsSizeNotAtTheLimit) {
-  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
 #if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the memory limit is set with setrlimit, and the sanitizers need more";
 #else
@@ -261,7 +255,6 @@ TEST_F(ImageTest, JpegPhotoOfAnotherSizeUnderEachFit) {
 }
 
 TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
-  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   const Bytes png =
       test::Encode(test::Encoding::kPng, 320, 256, test::MakeRgba(320, 256, [](int x, int y) {
                      return Rgba{static_cast<std::uint8_t>(x * y), 0, 0, 255};
@@ -276,7 +269,7 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
        "20000 x 20000 pixels; at most 16384 x 16384"},
       {"heavy.png", test::PngHeaderOnly(10000, 10000), "at most 256 MiB"},
       {"cut.png", Bytes(png.begin(), png.begin() + 200), "damaged"},
-      {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF or BMP"},
+      {"notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, "not a PNG, JPEG, GIF, WebP or BMP"},
       {"missing.png", Bytes{}, "missing.png was not found."},
   };
   for (const Case& c : cases) {
@@ -293,7 +286,6 @@ TEST_F(ImageTest, OversizeDamagedAndMissingPicturesExitOneAndWriteNothing) {
 
 // 200 pictures in one call, number 137 damaged: 199 tables, one report.
 TEST_F(ImageTest, ManyPicturesInOneCallReportTheOneThatFails) {
-  if (!ReadsPng()) GTEST_SKIP() << "this build of kestrum-cli reads no PNG";
   Folder("tables");
   std::vector<std::string> args = {"image", "--out-dir", File("tables")};
   for (int i = 0; i < 200; ++i) {
@@ -420,7 +412,6 @@ TEST_F(ImageTest, ABatchOnManyThreadsReportsAsOneInputAtATime) {
                         {{"bmp"}, &bitmaps, ".bmp"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command[0]);
-    if (c.command[0] == "image" && !ReadsPng()) continue;
     struct Run {
       test::CliResult result;
       std::vector<Bytes> tables;
@@ -477,7 +468,6 @@ TEST_F(ImageTest, PreviewWritesPngWhenTheNameSaysSo) {
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     // Back through image: the same table, so the PNG holds the same pixels.
-    if (!ReadsPng()) continue;
     ASSERT_EQ(Cli({"image", File(name), File("back.tbl")}).status, 0);
     EXPECT_TRUE(Read("back.tbl") == table);
   }

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """The texts that name the program's closed sets, held to the records.
 
-The records (output formats, table kinds) come from records_listing, which
+The records (output formats, table kinds, picture decoders) come from
+records_listing, which
 prints them as the program holds them; every help text, completion and
 README table that names a member must name exactly those members:
 
-  records_drift_test.py LISTING KESTRUM-CLI BASH-COMPLETION ZSH-COMPLETION README.md
+  records_drift_test.py LISTING KESTRUM-CLI BASH-COMPLETION ZSH-COMPLETION README.md PACKAGE
 """
 import re
 import subprocess
 import sys
 
-listing, cli, bash_completion, zsh_completion, readme_path = sys.argv[1:6]
+listing, cli, bash_completion, zsh_completion, readme_path, package_script = sys.argv[1:7]
 failures = []
 
 
@@ -37,6 +38,7 @@ def read(path):
 # The records.
 formats = []  # (arg, name, extensions, options), in the records' order
 kinds = []  # (id, name)
+pictures = {}  # name: read or refused
 for line in subprocess.run([listing], capture_output=True, text=True,
                            check=True).stdout.splitlines():
     fields = line.split("\t")
@@ -44,8 +46,10 @@ for line in subprocess.run([listing], capture_output=True, text=True,
         formats.append((fields[1], fields[2], fields[3].split(), fields[4].split()))
     elif fields[0] == "kind":
         kinds.append((fields[1], fields[2]))
-if not formats or not kinds:
-    fail("records_listing printed no formats or no kinds")
+    elif fields[0] == "picture":
+        pictures[fields[1]] = fields[2]
+if not formats or not kinds or not pictures:
+    fail("records_listing printed no formats, kinds or pictures")
 args = [f[0] for f in formats]
 batch_extensions = {f[2][0] for f in formats}
 all_extensions = {e for f in formats for e in f[2]}
@@ -158,6 +162,29 @@ for where, text in texts.items():
 for name in kind_names:
     if name not in readme:
         fail(f"README.md never names {name}")
+
+# --- picture types ----------------------------------------------------------
+read_pictures = {name for name, how in pictures.items() if how == "read"}
+
+
+def pictures_named(text):
+    return {name for name in pictures if re.search(r"\b" + re.escape(name) + r"\b", text)}
+
+
+image_help = run("image", "--help")
+match = re.search(r"^  PICTURE\S*\s+(.*)$", image_help, re.M)
+picture_line = match.group(1) if match else None
+image_row = re.search(r"^\| `kestrum-cli image .*$", readme, re.M)
+deb = re.search(r"from a picture \(([^)]*)\)", read(package_script))
+for where, text in {"kestrum-cli --help: image's summary": commands.get("image"),
+                    "image --help: PICTURE": picture_line,
+                    "README: image's row of the command table":
+                        image_row.group(0) if image_row else None,
+                    "scripts/package: the .deb's description": deb.group(1) if deb else None}.items():
+    if text is None:
+        fail(f"{where}: not found")
+    else:
+        expect(f"{where}: the picture types", read_pictures, pictures_named(text))
 
 for what in failures:
     print("records_drift_test:", what, file=sys.stderr)

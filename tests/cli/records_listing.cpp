@@ -2,11 +2,13 @@
 // holds the help texts, completions and README to them:
 //   format  ARG  NAME  EXTENSIONS (batch first)  OPTIONS
 //   kind    ID   NAME
+//   picture NAME read|refused
 #include <iostream>
 #include <string>
 
 #include "formats/table_format.h"
 #include "generation/table_kind.h"
+#include "picture/decoders.h"
 
 int main() {
   using namespace kestrum;
@@ -21,5 +23,7 @@ int main() {
   }
   for (const TableKind& kind : TableKinds())
     std::cout << "kind\t" << kind.id << "\t" << kind.name << "\n";
+  for (const PictureDecoder* d : PictureDecoders())
+    std::cout << "picture\t" << d->name << "\t" << (d->decode ? "read" : "refused") << "\n";
   return std::cout.flush() ? 0 : 1;
 }

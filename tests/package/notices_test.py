@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Every component compiled into or linked by a shipped program is named in
-the notices (packaging/copyright, which is also THIRD-PARTY-NOTICES.txt),
-in a paragraph that names that program.
+the notices, in a paragraph that names that program: packaging/copyright
+for the .deb's kestrum-cli, THIRD-PARTY-NOTICES.txt of the Windows zip and
+installer (packaging/windows/notices.py, plain text for a Windows user, each
+entry with its licence's text) for the Windows programs.
 
 What each program holds is read from the build, not assumed:
   kestrum-cli (the .deb): the NEEDED entries of the packaged executable, and
@@ -27,6 +29,13 @@ RULES = [
     (r"^libpng16\.so\.", "libpng"),
     (r"^libjpeg\.so\.", "libjpeg-turbo"),
     (r"^libgif\.so\.", "giflib"),
+    (r"^libwebp(demux)?\.so\.", "libwebp"),
+    # The Windows build's picture libraries (scripts/lib/win32-libs.sh).
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libz\.a$", "zlib"),
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libpng16\.a$", "libpng"),
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libjpeg\.a$", "libjpeg-turbo"),
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libgif\.a$", "giflib"),
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libwebp(demux)?\.a$", "libwebp"),
     (r"^lib(c|m)\.so\.|^ld-linux", "GNU C Library"),
     (r"/libstdc\+\+\.a$|/libgcc(_eh)?\.a$|/crt(begin|end)\.o$|^libstdc\+\+\.so\.|^libgcc_s\.so\.",
      "GCC runtime libraries"),
@@ -61,6 +70,29 @@ def notices(source):
         if m and paragraph.startswith("Files:"):
             comment = " ".join(line.strip() for line in m.group(1).split("\n"))
             found[re.match(r"[^,(:]+", comment).group(0).strip()] = comment
+    return found
+
+
+def windows_notices(path):
+    """Component name -> its entry's "In:" line in the Windows notices, which
+    must read as a Windows text: CR LF, no Debian copyright-file fields, a
+    licence text in every entry."""
+    raw = open(path, "rb").read()
+    if b"\n" in raw.replace(b"\r\n", b""):
+        fail("%s has lines that do not end in CR LF" % path)
+    text = raw.decode("utf-8").replace("\r\n", "\n")
+    if re.search(r"^(Files|License|Upstream-Name|Format): ", text, re.M) or "/usr/" in text:
+        fail("%s reads as a Debian copyright file (fields or paths)" % path)
+    found = {}
+    for entry in text.split("\n" + "-" * 72 + "\n")[1:]:
+        lines = entry.split("\n")
+        into = [l for l in lines if l.startswith("In: ")]
+        licence = [i for i, l in enumerate(lines) if l.startswith("Licence: ")]
+        if not into or not licence or len("".join(lines[licence[0] + 1:]).strip()) < 200:
+            fail("%s: the entry \"%s\" lacks its programs or its licence's text" % (path, lines[0]))
+        found[re.match(r"[^,:]+", lines[0]).group(0).strip()] = into[0]
+    if not found:
+        fail("%s has no entries" % path)
     return found
 
 
@@ -165,17 +197,18 @@ def main():
 
     # The Windows programs, from the win32 preset's links.
     win32 = os.path.join(source, "build", "win32")
+    windows_named = windows_notices(os.path.join(win32, "package", "THIRD-PARTY-NOTICES.txt"))
     for target in ("kestrum-cli.exe", "Kestrum.exe"):
         files, objects = linked_members(win32, target, work)
         parts = includes(win32, own, objects)
         for path in files:
-            if path.startswith(own):
+            if path.startswith(own) and "/build/win32-libs/" not in path:
                 continue  # our own objects and archives
             name = component(path)
             if name is None:
                 fail("%s links %s, which no rule maps to a component" % (target, path))
             parts.add(name)
-        check(target, parts, named)
+        check(target, parts, windows_named)
 
 
 if __name__ == "__main__":

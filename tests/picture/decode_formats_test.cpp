@@ -1,11 +1,11 @@
-// The PNG, JPEG and GIF decoders against files built in code: damaged files
+// The PNG, JPEG, GIF and WebP decoders against files built in code: damaged files
 // refused (a flipped bit, a cut, a bad table behind a fill byte, a scan
 // naming an undefined table), sound files read whole (fill bytes, FF C4 in
 // a comment, CMYK and YCCK, 16-bit samples), bombs refused quickly, and
 // orientation applied as viewers apply it.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,53 +43,22 @@ double SecondsFor(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A GIF through giflib's encoder: a frame of width x height colour indexes
-// (x + y) % 4 at left, top on a screen just large enough, or of the size
-// given; with more, a second frame of white all over the screen; its lines
-// stored in the four passes of interlacing when asked.
-Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
-              int screenWidth = 0, int screenHeight = 0, bool more = false,
-              bool interlaced = false) {
-  if (screenWidth == 0) screenWidth = left + width;
-  if (screenHeight == 0) screenHeight = top + height;
-  Bytes out;
-  auto write = [](GifFileType* gif, const GifByteType* data, int length) {
-    auto* o = static_cast<Bytes*>(gif->UserData);
-    o->insert(o->end(), data, data + length);
-    return length;
-  };
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, write, &error);
-  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
-  ColorMapObject* map = GifMakeMapObject(4, colours);
-  EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
-  if (transparent >= 0) {
-    GraphicsControlBlock control{};
-    control.TransparentColor = transparent;
-    GifByteType block[4];
-    const size_t length = EGifGCBToExtension(&control, block);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
-  }
-  EGifPutImageDesc(gif, left, top, width, height, interlaced, nullptr);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
-  std::vector<int> order;
-  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
-    for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1)
-      order.push_back(y);
-  for (int y : order) {
-    for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
-    EGifPutLine(gif, line.data(), width);
-  }
-  if (more) {
-    EGifPutImageDesc(gif, 0, 0, screenWidth, screenHeight, false, nullptr);
-    std::fill(line.begin(), line.end(), GifPixelType{3});
-    for (int y = 0; y < screenHeight; ++y) EGifPutLine(gif, line.data(), screenWidth);
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out;
+// RGBA pixels in which every channel and alpha vary.
+Bytes Rgba(int width, int height) {
+  Bytes rgba;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rgba.insert(rgba.end(), {Pattern(x, y, 0), Pattern(x, y, 1), Pattern(x, y, 2),
+                               static_cast<std::uint8_t>(255 - (x * 37 + y * 11) % 256)});
+  return rgba;
+}
+
+// RGBA pixels as the decoding gives them, over black.
+Bytes OverBlack(const Bytes& rgba) {
+  Bytes rgb;
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c) rgb.push_back(Composite(rgba[i + c], rgba[i + 3], 0));
+  return rgb;
 }
 
 // Whether a marker segment starts at i: walking the segments from the start.
@@ -125,14 +94,18 @@ TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes interlaced = test::StreamedPng(64, 48, 6, true, PatternWithAlpha);
   const Bytes jpeg = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), false);
   const Bytes progressive = test::MakeJpeg(64, 48, test::MakeRgb(64, 48, Pattern), true);
-  const Bytes gif = MakeGif(200, 100, -1);
+  const Bytes gif = test::MakeGif(200, 100, -1);
+  const Bytes webp = test::MakeWebp(64, 48, Rgba(64, 48), false);
+  const Bytes losslessWebp = test::MakeWebp(64, 48, Rgba(64, 48), true);
+  const Bytes animatedWebp = test::MakeAnimatedWebp(64, 48, 8, 6, 30, 20, Rgba(30, 20));
   const Bytes tgaHeader = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 48, 0, 24, 0};
   struct Case {
     const char* name;
     const Bytes& file;
   };
   for (const Case& c : {Case{"PNG", png}, Case{"interlaced PNG", interlaced}, Case{"JPEG", jpeg},
-                        Case{"progressive JPEG", progressive}, Case{"GIF", gif}}) {
+                        Case{"progressive JPEG", progressive}, Case{"GIF", gif}, Case{"WebP", webp},
+                        Case{"lossless WebP", losslessWebp}, Case{"animated WebP", animatedWebp}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Decode(c.file).error, PictureError::kNone) << Decode(c.file).detail;
     // 24 bytes: a PNG's header up to its bit depth.
@@ -271,7 +244,7 @@ TEST(DecodeFormatsTest, CmykAndYcckAreConvertedAsAdobeStoresThem) {
 }
 
 TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
-  const Decoded decoded = Decode(MakeGif(9, 5, 2));  // blue is transparent
+  const Decoded decoded = Decode(test::MakeGif(9, 5, 2));  // blue is transparent
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 0}, {255, 255, 255}};
   for (int y = 0; y < 5; ++y)
@@ -285,7 +258,7 @@ TEST(DecodeFormatsTest, GifsFirstFrameWithItsTransparency) {
 // The first frame at its place on the screen, the rest of the screen
 // transparent, and a later frame that covers everything ignored.
 TEST(DecodeFormatsTest, GifsFirstFrameAtItsPlaceOnTheScreen) {
-  const Decoded decoded = Decode(MakeGif(9, 5, -1, 3, 2, 12, 8, true));
+  const Decoded decoded = Decode(test::MakeGif(9, 5, -1, 3, 2, 12, 8, true));
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   ASSERT_EQ(decoded.picture.width, 12);
   ASSERT_EQ(decoded.picture.height, 8);
@@ -379,11 +352,13 @@ TEST(DecodeFormatsTest, RowByRowIntoTheFitGivesTheWholePictureFitted) {
       {"JPEG at half its scale", test::MakeJpeg(1500, 1300, big, false), 0},
       {"JPEG turned",
        test::InsertAfterStart(test::MakeJpeg(700, 500, rgb, false), test::ExifSegment(6)), 1},
-      {"GIF frame inside its screen", MakeGif(90, 50, 2, 30, 20, 200, 100), 0},
-      {"GIF frame beyond its screen", MakeGif(90, 50, -1, 30, 20, 100, 60), 0},
-      {"interlaced GIF", MakeGif(90, 57, 1, 5, 3, 100, 70, false, true), 0},
+      {"GIF frame inside its screen", test::MakeGif(90, 50, 2, 30, 20, 200, 100), 0},
+      {"GIF frame beyond its screen", test::MakeGif(90, 50, -1, 30, 20, 100, 60), 0},
+      {"interlaced GIF", test::MakeGif(90, 57, 1, 5, 3, 100, 70, false, true), 0},
       // Coded bottom first: fitted upside down, then turned.
       {"RLE8 bitmap", MakeRunBitmap(93, 61), 1},
+      {"WebP", test::MakeWebp(700, 500, Rgba(700, 500), true), 0},
+      {"animated WebP", test::MakeAnimatedWebp(200, 150, 14, 8, 90, 60, Rgba(90, 60)), 0},
   };
   for (const Case& c : cases) {
     for (PictureFit fit : {PictureFit::kStretch, PictureFit::kContain, PictureFit::kCover}) {
@@ -438,6 +413,88 @@ TEST(DecodeFormatsTest, OrientationSixIsAppliedAsViewersShowIt) {
       wrong += std::memcmp(&jpegShown.picture.pixels[(y * h + x) * 3],
                            &asStored.picture.pixels[((h - 1 - x) * w + y) * 3], 3) != 0;
   EXPECT_EQ(wrong, 0);
+}
+
+// A lossless WebP exactly, alpha over the background; a lossy one as
+// libwebp decodes it by itself; an animation's first frame at its place on
+// the canvas with the rest transparent and the later frame ignored; an EXIF
+// orientation applied.
+TEST(DecodeFormatsTest, WebpStillAnimatedAndTurned) {
+  const Bytes rgba = Rgba(37, 23);
+  const Decoded lossless = Decode(test::MakeWebp(37, 23, rgba, true));
+  ASSERT_EQ(lossless.error, PictureError::kNone) << lossless.detail;
+  EXPECT_EQ(lossless.picture.width, 37);
+  EXPECT_EQ(lossless.picture.height, 23);
+  EXPECT_EQ(lossless.picture.pixels, OverBlack(rgba));
+
+  Bytes opaque = test::MakeRgb(64, 48, Pattern), opaqueRgba;
+  for (std::size_t i = 0; i < opaque.size(); i += 3)
+    opaqueRgba.insert(opaqueRgba.end(), {opaque[i], opaque[i + 1], opaque[i + 2], 255});
+  const Bytes lossy = test::MakeWebp(64, 48, opaqueRgba, false);
+  const Decoded decoded = Decode(lossy);
+  ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
+  int width = 0, height = 0;
+  std::uint8_t* plain = WebPDecodeRGB(lossy.data(), lossy.size(), &width, &height);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(decoded.picture.pixels, Bytes(plain, plain + width * height * 3));
+  WebPFree(plain);
+
+  const Bytes frame = Rgba(10, 6);
+  const Decoded animated = Decode(test::MakeAnimatedWebp(20, 14, 4, 6, 10, 6, frame));
+  ASSERT_EQ(animated.error, PictureError::kNone) << animated.detail;
+  ASSERT_EQ(animated.picture.width, 20);
+  ASSERT_EQ(animated.picture.height, 14);
+  const Bytes frameShown = OverBlack(frame);
+  int wrong = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool inFrame = x >= 4 && x < 14 && y >= 6 && y < 12;
+      const std::uint8_t none[3] = {0, 0, 0};  // transparent over black
+      const std::uint8_t* e = inFrame ? &frameShown[((y - 6) * 10 + x - 4) * 3] : none;
+      wrong += std::memcmp(&animated.picture.pixels[(y * 20 + x) * 3], e, 3) != 0;
+    }
+  EXPECT_EQ(wrong, 0);
+
+  const Bytes rgb = OverBlack(rgba);
+  const Decoded turned = Decode(test::WithWebpExif(test::MakeWebp(37, 23, rgba, true), 6));
+  ASSERT_EQ(turned.error, PictureError::kNone) << turned.detail;
+  ASSERT_EQ(turned.picture.width, 23);
+  ASSERT_EQ(turned.picture.height, 37);
+  wrong = 0;
+  for (int y = 0; y < 37; ++y)
+    for (int x = 0; x < 23; ++x)
+      wrong += std::memcmp(&turned.picture.pixels[(y * 23 + x) * 3],
+                           &rgb[((23 - 1 - x) * 37 + y) * 3], 3) != 0;
+  EXPECT_EQ(wrong, 0);
+}
+
+// A WebP's canvas is judged from its header before anything is decoded;
+// one that passes, with no frame behind it, is damaged; a RIFF file of
+// another kind is no picture.
+TEST(DecodeFormatsTest, WebpSizeLimitsAndOtherRiffFiles) {
+  struct Case {
+    std::uint32_t width, height;
+    PictureError error;
+    const char* says;
+  };
+  const Case cases[] = {
+      {20000, 20000, PictureError::kTooLarge, "20000 x 20000 pixels; at most 16384 x 16384"},
+      {16385, 2, PictureError::kTooLarge, "16385 x 2 pixels"},
+      {10000, 10000, PictureError::kTooLarge, "would take 382 MiB decoded; at most 256 MiB"},
+      {16384, 4096, PictureError::kCorrupt, "damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const Decoded decoded = Decode(test::WebpHeaderOnly(c.width, c.height));
+    EXPECT_EQ(decoded.error, c.error);
+    EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
+  }
+  Bytes wave = test::MakeWebp(8, 8, Rgba(8, 8), true);
+  std::memcpy(wave.data() + 8, "WAVE", 4);
+  const Decoded notPicture = Decode(wave);
+  EXPECT_EQ(notPicture.error, PictureError::kUnknownFormat);
+  EXPECT_NE(notPicture.detail.find("not a PNG, JPEG, GIF, WebP or BMP picture"), std::string::npos)
+      << notPicture.detail;
 }
 
 }  // namespace

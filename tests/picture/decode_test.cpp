@@ -31,12 +31,6 @@ Decoded Decode(const Bytes& file, Rgb background = {}, const PictureLimits& limi
   return DecodePicture(file.data(), file.size(), background, request);
 }
 
-// Whether this build reads the format (libpng natively, the system's
-// imaging component on Windows).
-bool Reads(PictureFormat format) {
-  return PlatformDecoder(format) != nullptr;
-}
-
 const std::uint8_t* PixelAt(const Picture& picture, int x, int y) {
   return &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
 }
@@ -56,7 +50,6 @@ TEST(PictureTest, AlphaIsCompositedOverTheBackgroundInEveryLosslessFormat) {
   const Bytes rgba = MakeRgba(256, 256, colour);
   for (Encoding encoding : {Encoding::kPng, Encoding::kBmp}) {
     SCOPED_TRACE(static_cast<int>(encoding));
-    if (encoding == Encoding::kPng && !Reads(PictureFormat::kPng)) continue;
     const Decoded decoded = Decode(Encode(encoding, 256, 256, rgba), background);
     ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
     ASSERT_EQ(decoded.picture.width, 256);
@@ -75,7 +68,6 @@ TEST(PictureTest, AlphaIsCompositedOverTheBackgroundInEveryLosslessFormat) {
 }
 
 TEST(PictureTest, SizeLimitsAreJudgedFromTheHeaderBeforeDecoding) {
-  if (!Reads(PictureFormat::kPng)) GTEST_SKIP() << "this build reads no PNG";
   struct Case {
     std::uint32_t width, height;
     bool sixteenBit;
@@ -102,7 +94,6 @@ TEST(PictureTest, SizeLimitsAreJudgedFromTheHeaderBeforeDecoding) {
 }
 
 TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
-  if (!Reads(PictureFormat::kPng)) GTEST_SKIP() << "this build reads no PNG";
   const Bytes png = Encode(Encoding::kPng, 64, 48, MakeRgba(64, 48, [](int x, int y) {
                              return Rgba{static_cast<std::uint8_t>(x * y), 1, 2, 255};
                            }));

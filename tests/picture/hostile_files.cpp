@@ -1,10 +1,15 @@
-// PNGs through zlib chunk by chunk, JPEGs through libjpeg's encoder, and the
-// progressive bomb written marker by marker with its own bit writer.
+// PNGs through zlib chunk by chunk, JPEGs through libjpeg's encoder, WebPs
+// through libwebp's, and the progressive bomb written marker by marker with
+// its own bit writer.
 #include "tests/picture/hostile_files.h"
 
+#include <gif_lib.h>
 #include <jpeglib.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <stdexcept>
@@ -209,9 +214,8 @@ Bytes MakeJpeg(int width, int height, const Bytes& rgb, bool progressive) {
 }
 
 Bytes InsertAfterStart(const Bytes& jpeg, const Bytes& segment) {
-  Bytes out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), segment.begin(), segment.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  Bytes out = jpeg;
+  out.insert(out.begin() + 2, segment.begin(), segment.end());
   return out;
 }
 
@@ -284,6 +288,146 @@ std::size_t FindMarker(const Bytes& jpeg, std::uint8_t marker) {
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == marker) return i;
   return std::string::npos;
+}
+
+Bytes MakeGif(int width, int height, int transparent, int left, int top, int screenWidth,
+              int screenHeight, bool more, bool interlaced) {
+  if (screenWidth == 0) screenWidth = left + width;
+  if (screenHeight == 0) screenHeight = top + height;
+  Bytes out;
+  auto write = [](GifFileType* gif, const GifByteType* data, int length) {
+    auto* o = static_cast<Bytes*>(gif->UserData);
+    o->insert(o->end(), data, data + length);
+    return length;
+  };
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, write, &error);
+  const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, screenWidth, screenHeight, 2, 0, map);
+  if (transparent >= 0) {
+    GraphicsControlBlock control{};
+    control.TransparentColor = transparent;
+    GifByteType block[4];
+    const size_t length = EGifGCBToExtension(&control, block);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block);
+  }
+  EGifPutImageDesc(gif, left, top, width, height, interlaced, nullptr);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(std::max(width, screenWidth)));
+  std::vector<int> order;
+  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+    for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1)
+      order.push_back(y);
+  for (int y : order) {
+    for (int x = 0; x < width; ++x) line[x] = static_cast<GifPixelType>((x + y) % 4);
+    EGifPutLine(gif, line.data(), width);
+  }
+  if (more) {
+    EGifPutImageDesc(gif, 0, 0, screenWidth, screenHeight, false, nullptr);
+    std::fill(line.begin(), line.end(), GifPixelType{3});
+    for (int y = 0; y < screenHeight; ++y) EGifPutLine(gif, line.data(), screenWidth);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+
+Bytes MakeWebp(int width, int height, const Bytes& rgba, bool lossless) {
+  WebPConfig config;
+  WebPPicture picture;
+  if (!WebPConfigInit(&config) || !WebPPictureInit(&picture))
+    throw std::runtime_error("libwebp: no encoder");
+  config.lossless = lossless ? 1 : 0;
+  config.exact = 1;  // keep the colour under transparent pixels
+  config.quality = lossless ? 75 : 90;
+  picture.use_argb = lossless ? 1 : 0;
+  picture.width = width;
+  picture.height = height;
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool made =
+      WebPPictureImportRGBA(&picture, rgba.data(), width * 4) && WebPEncode(&config, &picture);
+  WebPPictureFree(&picture);
+  Bytes out(writer.mem, writer.mem + writer.size);
+  WebPMemoryWriterClear(&writer);
+  if (!made) throw std::runtime_error("libwebp could not encode the picture");
+  return out;
+}
+
+namespace {
+
+// A mux's assembled file, the mux deleted.
+Bytes Assemble(WebPMux* mux) {
+  WebPData out;
+  WebPDataInit(&out);
+  const WebPMuxError error = WebPMuxAssemble(mux, &out);
+  WebPMuxDelete(mux);
+  if (error != WEBP_MUX_OK) throw std::runtime_error("libwebp's mux could not assemble the file");
+  Bytes file(out.bytes, out.bytes + out.size);
+  WebPDataClear(&out);
+  return file;
+}
+
+}  // namespace
+
+Bytes MakeAnimatedWebp(int canvasWidth, int canvasHeight, int left, int top, int width, int height,
+                       const Bytes& rgba) {
+  const Bytes first = MakeWebp(width, height, rgba, true);
+  const Bytes white =
+      MakeWebp(canvasWidth, canvasHeight,
+               Bytes(static_cast<std::size_t>(canvasWidth) * canvasHeight * 4, 255), true);
+  WebPMux* mux = WebPMuxNew();
+  WebPMuxFrameInfo frame{};
+  frame.id = WEBP_CHUNK_ANMF;
+  frame.duration = 100;
+  frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+  frame.blend_method = WEBP_MUX_NO_BLEND;
+  frame.bitstream = {first.data(), first.size()};
+  frame.x_offset = left;
+  frame.y_offset = top;
+  bool made = WebPMuxPushFrame(mux, &frame, 1) == WEBP_MUX_OK;
+  frame.bitstream = {white.data(), white.size()};
+  frame.x_offset = frame.y_offset = 0;
+  made = made && WebPMuxPushFrame(mux, &frame, 1) == WEBP_MUX_OK;
+  const WebPMuxAnimParams params = {0xFF000000u, 0};
+  made = made && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+         WebPMuxSetCanvasSize(mux, canvasWidth, canvasHeight) == WEBP_MUX_OK;
+  if (!made) {
+    WebPMuxDelete(mux);
+    throw std::runtime_error("libwebp's mux refused the frames");
+  }
+  return Assemble(mux);
+}
+
+Bytes WithWebpExif(const Bytes& webp, int orientation) {
+  const WebPData data = {webp.data(), webp.size()};
+  WebPMux* mux = WebPMuxCreate(&data, 1);
+  if (!mux) throw std::runtime_error("libwebp's mux could not read the file");
+  const Bytes tiff = ExifTiff(orientation);
+  const WebPData exif = {tiff.data(), tiff.size()};
+  if (WebPMuxSetChunk(mux, "EXIF", &exif, 1) != WEBP_MUX_OK) {
+    WebPMuxDelete(mux);
+    throw std::runtime_error("libwebp's mux refused the EXIF chunk");
+  }
+  return Assemble(mux);
+}
+
+Bytes WebpHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  auto le = [](Bytes& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  Bytes out = {'R', 'I', 'F', 'F'};
+  le(out, 4 + 8 + 10, 4);
+  out.insert(out.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X'});
+  le(out, 10, 4);
+  out.insert(out.end(), {0x02, 0, 0, 0});  // animation
+  le(out, width - 1, 3);
+  le(out, height - 1, 3);
+  return out;
 }
 
 }  // namespace kestrum::test

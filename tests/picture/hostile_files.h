@@ -1,5 +1,6 @@
 // Picture files built in code for the decoder tests: PNGs chunk by chunk
-// (with their CRCs), JPEGs through libjpeg's encoder and by hand, EXIF
+// (with their CRCs), JPEGs through libjpeg's encoder and by hand, WebPs
+// through libwebp's encoder and mux, EXIF
 // blocks, and the hostile ones (bombs, damaged scans) that the decoders
 // must refuse quickly.
 #pragma once
@@ -41,6 +42,29 @@ Bytes ExifTiff(int orientation);
 // data (128 KiB), then one scan for each AC coefficient (63, all ends of
 // block); or with no DC data at all and 2,000 empty scans.
 Bytes ProgressiveBomb(bool soundDc);
+
+// A GIF through giflib's encoder: a frame of width x height colour indexes
+// (x + y) % 4 (red, green, blue, white) at left, top on a screen just large
+// enough, or of the size given; with more, a second frame of white all over
+// the screen; its lines stored in the four passes of interlacing when
+// asked. transparent: the index shown transparent, or -1.
+Bytes MakeGif(int width, int height, int transparent, int left = 0, int top = 0,
+              int screenWidth = 0, int screenHeight = 0, bool more = false,
+              bool interlaced = false);
+
+// A WebP of RGBA pixels (rows top first) through libwebp's encoder:
+// lossless with every pixel kept exactly, or lossy at quality 90.
+Bytes MakeWebp(int width, int height, const Bytes& rgba, bool lossless);
+// An animated WebP (libwebp's mux): on a canvas of canvasWidth x
+// canvasHeight, a first frame of width x height RGBA pixels (lossless) at
+// left, top (even numbers), then a second frame of white over the canvas.
+Bytes MakeAnimatedWebp(int canvasWidth, int canvasHeight, int left, int top, int width, int height,
+                       const Bytes& rgba);
+// The WebP with an EXIF chunk holding only the orientation.
+Bytes WithWebpExif(const Bytes& webp, int orientation);
+// The start of an extended WebP (RIFF and VP8X chunk, animation flag set)
+// claiming a canvas of width x height, and no frame at all.
+Bytes WebpHeaderOnly(std::uint32_t width, std::uint32_t height);
 
 // Where the first marker FF m is, or npos.
 std::size_t FindMarker(const Bytes& jpeg, std::uint8_t marker);

@@ -227,6 +227,46 @@ TEST(ResampleTest, BothPassesMatchAFloatingPointConvolution) {
   }
 }
 
+// The vector passes give the portable passes' bytes, on every axis of the
+// table above and on values at the ends of their range.
+TEST(ResampleTest, VectorPassesGiveThePortableBytes) {
+  const ResampleKernels* vector = ResampleKernelsSsse3();
+  if (!vector) GTEST_SKIP() << "this build or processor has no SSSE3";
+  std::mt19937 random(11);
+  for (const AxisCase& c : kAxes) {
+    SCOPED_TRACE(std::to_string(c.size) + " to " + std::to_string(c.outputs));
+    const AxisPlan plan = PlanAxis(c.size, Pixels(c.start), Pixels(c.length), c.outputs);
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      std::vector<std::uint8_t> rgb(static_cast<std::size_t>(plan.blocks) * 3);
+      for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = pattern == 0 ? static_cast<std::uint8_t>(random())
+                              : static_cast<std::uint8_t>((i / 3 + pattern) % 2 ? 255 : 0);
+      std::vector<std::int16_t> portable(static_cast<std::size_t>(c.outputs) * 3);
+      std::vector<std::int16_t> fast(portable.size());
+      ResampleRowPortable(plan, rgb.data(), portable.data());
+      vector->row(plan, rgb.data(), fast.data());
+      ASSERT_EQ(fast, portable);
+      // The vertical pass over rows of such values, the plan's weights taken as a column's.
+      std::vector<std::vector<std::int16_t>> mid(static_cast<std::size_t>(plan.taps));
+      std::vector<const std::int16_t*> rows;
+      for (auto& row : mid) {
+        row.resize(333);
+        for (std::int16_t& v : row)
+          v = static_cast<std::int16_t>(kMidLow +
+                                        static_cast<int>(random() % (kMidHigh - kMidLow + 1)));
+        rows.push_back(row.data());
+      }
+      for (int x = 0; x < c.outputs; x += 37) {
+        std::vector<std::uint8_t> a(333), b(333);
+        const std::int16_t* w = &plan.weights[static_cast<std::size_t>(x) * plan.taps];
+        ResampleColumnPortable(rows.data(), w, plan.taps, a.size(), a.data());
+        vector->column(rows.data(), w, plan.taps, b.size(), b.data());
+        ASSERT_EQ(a, b) << "output " << x;
+      }
+    }
+  }
+}
+
 template <typename Value>
 Picture MakePicture(int width, int height, int channels, Value value) {
   Picture p;
