@@ -58,11 +58,6 @@ Decoded Refusal(PictureError error, std::string detail) {
   return result;
 }
 
-std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t background) {
-  const unsigned mixed = unsigned{c} * alpha + unsigned{background} * (255u - alpha);
-  return static_cast<std::uint8_t>((mixed + 127u) / 255u);  // rounded to nearest
-}
-
 void CompositeInPlace(Picture& picture, Rgb background) {
   if (picture.channels != 4) return;
   const std::uint8_t bg[3] = {background.red, background.green, background.blue};

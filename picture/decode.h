@@ -135,7 +135,11 @@ Decoded DecodePicture(const std::uint8_t* data, std::size_t size, Rgb background
 Decoded DecodeStored(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 
 // One pixel of colour c with opacity alpha (0 to 255) over the background.
-std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t background);
+// Inline: the fit calls it for each channel of each row it reads.
+inline std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t background) {
+  const unsigned mixed = unsigned{c} * alpha + unsigned{background} * (255u - alpha);
+  return static_cast<std::uint8_t>((mixed + 127u) / 255u);  // rounded to nearest
+}
 
 // Four channels into three, in place, over the background.
 void CompositeInPlace(Picture& picture, Rgb background);
