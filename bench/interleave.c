@@ -88,15 +88,15 @@ int main(int argc, char** argv) {
   if (rounds < 1 || warmup < 0 || count > kMaxCommands) return 2;
   struct Command commands[kMaxCommands];
   for (int i = 0; i < count; ++i) {
-    char* spec = argv[3 + i];
-    char* equals = strchr(spec, '=');
+    char* pair = argv[3 + i];
+    char* equals = strchr(pair, '=');
     if (!equals) {
-      fprintf(stderr, "bench_interleave: '%s' is not NAME=COMMAND\n", spec);
+      fprintf(stderr, "bench_interleave: '%s' is not NAME=COMMAND\n", pair);
       return 2;
     }
     *equals = '\0';
-    commands[i].name = spec;
-    char* at = strchr(spec, '@');
+    commands[i].name = pair;
+    char* at = strchr(pair, '@');
     commands[i].removed = at ? at + 1 : NULL;
     if (at) *at = '\0';
     int words = 0;

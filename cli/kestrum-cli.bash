@@ -21,17 +21,18 @@ _kestrum_cli() {
   case $prev in
     --fit) COMPREPLY=($(IFS=' '; compgen -W "$fits" -- "$cur")); return ;;
     --format) COMPREPLY=($(IFS=' '; compgen -W "bin c ihex srec" -- "$cur")); return ;;
-    --background | -j | --jobs | --address | --name) return ;;
+    --background | -j | --jobs | --address | --name | --align | --section | --at) return ;;
     --out-dir) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
   esac
   local options=
   case ${COMP_WORDS[1]} in
-    table0) options="-h --help --onto --format --address --name" ;;
-    table1) options="-h --help --help0 --help1 --onto --format --address --name" ;;
-    bmp) options="-h --help --out-dir -j --jobs --strict --format --address --name" ;;
-    image) options="-h --help --out-dir -j --jobs --fit --background --keep-orientation --format --address --name" ;;
-    compare) options="-h --help --brief --diff-picture" ;;
-    preview | info) options="-h --help" ;;
+    table0) options="-h --help --onto --at --format --address --name --align --section" ;;
+    table1) options="-h --help --help0 --help1 --onto --at --format --address --name --align --section" ;;
+    bmp) options="-h --help --out-dir -j --jobs --strict --format --address --name --align --section" ;;
+    image) options="-h --help --out-dir -j --jobs --fit --background --keep-orientation --format --address --name --align --section" ;;
+    compare) options="-h --help --brief --diff-picture --at" ;;
+    preview) options="-h --help" ;;
+    info) options="-h --help --at" ;;
     help) COMPREPLY=($(IFS=' '; compgen -W "$commands" -- "$cur")); return ;;
   esac
   if [[ $cur == -* ]]; then

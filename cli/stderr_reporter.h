@@ -19,6 +19,7 @@ enum class Severity {
   kError,    // "error: "
   kWarning,  // "warning: "
   kPlain,    // no label: the core's notices ("End of file"), a message's further lines
+  kLocated,  // about a place in an input file, "FILE:LINE: error: TEXT" as compilers write it
 };
 
 class CliReporter : public Reporter {
@@ -34,6 +35,12 @@ class CliReporter : public Reporter {
   }
   void Warning(const std::string& text) { Say(Severity::kWarning, text); }
   void Plain(const std::string& text) { Say(Severity::kPlain, text); }
+  // text is "FILE:LINE: error: ..." whole; written without kestrum-cli's
+  // prefix, so that IDEs and build logs place it. Returns kExitError.
+  ExitStatus Located(const std::string& text) {
+    Say(Severity::kLocated, text);
+    return kExitError;
+  }
 
   virtual void Say(Severity severity, const std::string& text) = 0;
 };

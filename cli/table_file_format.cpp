@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "cli/address_option.h"
 #include "formats/c_array.h"
 #include "kestrum_version.h"
 
@@ -29,22 +30,6 @@ std::string ExtensionOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return path.substr(dot);
-}
-
-// --address's value: hexadecimal with 0x, else decimal, at most 0xFFFFFFFF.
-std::optional<std::uint64_t> ParseAddress(const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::string digits = hex ? text.substr(2) : text;
-  if (digits.empty() || digits.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : digits) {
-    const auto u = static_cast<unsigned char>(c);
-    if (hex ? !std::isxdigit(u) : !std::isdigit(u)) return std::nullopt;
-    const int d = std::isdigit(u) ? c - '0' : std::tolower(u) - 'a' + 10;
-    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
-  }
-  if (value > 0xFFFFFFFFull) return std::nullopt;
-  return value;
 }
 
 // The C identifier a table written to out is named by without --name.
@@ -97,17 +82,40 @@ void TableFileFormat::Define(CLI::App& command) {
           "--address",
           [this](const std::string& value) {
             addressText_ = value;
-            address_ = ParseAddress(value).value_or(~0ull);
+            std::uint32_t address = 0;
+            addressError_ = WhyNotAddress("--address", value, &address);
+            address_ = address;
           },
           "the load address of the table's first byte in " +
               formats::FormatsTaking(formats::kOptionAddress) +
-              ", hexadecimal with 0x or decimal (default 0)")
+              ", 0x and hexadecimal digits or decimal without a leading zero (default 0)")
       ->type_name("ADDR");
   command
       .add_option_function<std::string>(
           "--name", [this](const std::string& value) { name_ = value; },
           "the C array's name in " + formats::FormatsTaking(formats::kOptionName) +
-              " (default: OUT's file name made an identifier)")
+              " (default: OUT's file name made an identifier that no keyword or C library name "
+              "claims)")
+      ->type_name("NAME");
+  command
+      .add_option_function<std::string>(
+          "--align",
+          [this](const std::string& value) {
+            std::uint32_t alignment = 0;
+            const std::string why = formats::WhyNotCAlignment(value, &alignment);
+            alignError_ = why.empty() ? "" : "--align '" + value + "' " + why;
+            align_ = alignment;
+          },
+          "the array's alignment in bytes in " + formats::FormatsTaking(formats::kOptionAlign) +
+              ", a power of two (default " + std::to_string(formats::kDefaultCAlignment) +
+              ", the widest sample)")
+      ->type_name("N");
+  command
+      .add_option_function<std::string>(
+          "--section", [this](const std::string& value) { section_ = value; },
+          "the linker section the array goes in, in " +
+              formats::FormatsTaking(formats::kOptionSection) +
+              " (a GCC and Clang attribute; default: the compiler's choice)")
       ->type_name("NAME");
 }
 
@@ -115,8 +123,10 @@ void TableFileFormat::Define(CLI::App& command) {
 // not take the option that was given.
 std::string TableFileFormat::OptionNotTaken() const {
   const formats::FormatRecord& record = formats::RecordOf(format_);
-  const bool given[] = {address_.has_value(), name_.has_value()};
-  const formats::FormatOption options[] = {formats::kOptionAddress, formats::kOptionName};
+  const bool given[] = {address_.has_value(), name_.has_value(), align_.has_value(),
+                        section_.has_value()};
+  const formats::FormatOption options[] = {formats::kOptionAddress, formats::kOptionName,
+                                           formats::kOptionAlign, formats::kOptionSection};
   for (std::size_t i = 0; i < std::size(options); ++i)
     if (given[i] && !record.Takes(options[i])) {
       std::string flag;
@@ -134,15 +144,19 @@ std::string TableFileFormat::UsageError(const std::string& out, std::size_t size
     return "OUT's extension " + ExtensionOf(out) + " stands for " + formats::FormatName(*byName) +
            ", not for --format " + formats::FormatArg(format_) + "; name OUT to match";
   if (std::string notTaken = OptionNotTaken(); !notTaken.empty()) return notTaken;
-  if (address_ && *address_ > 0xFFFFFFFFull)
-    return "--address '" + addressText_ +
-           "' is no address: give 0x and hexadecimal digits, or decimal, up to 0xFFFFFFFF";
+  if (!addressError_.empty()) return addressError_;
   if (address_ && *address_ + size > (std::uint64_t{1} << 32))
     return "--address " + addressText_ + " puts the table's " + std::to_string(size) +
            " bytes past 0xFFFFFFFF";
-  if (name_ && !formats::IsCIdentifier(*name_))
-    return "--name '" + *name_ +
-           "' is no C identifier: a letter, then letters, digits and '_', and no keyword";
+  if (name_) {
+    if (const std::string why = formats::WhyNotCName(*name_); !why.empty())
+      return "--name '" + *name_ + "' " + why + "; give another name";
+  }
+  if (!alignError_.empty()) return alignError_;
+  if (section_) {
+    if (const std::string why = formats::WhyNotCSection(*section_); !why.empty())
+      return "--section '" + *section_ + "' " + why;
+  }
   return "";
 }
 
@@ -156,6 +170,8 @@ FileResult TableFileFormat::Write(FileSystem& files, const std::string& out,
   request.size = size;
   request.address = static_cast<std::uint32_t>(address_.value_or(0));
   if (record.Takes(formats::kOptionName)) request.name = name_.value_or(DefaultArrayName(out));
+  request.alignment = align_.value_or(formats::kDefaultCAlignment);
+  request.section = section_.value_or("");
   request.kind = kind;
   request.maker = "Kestrum " KESTRUM_VERSION;
   request.crc32 = Crc32;

@@ -1,6 +1,7 @@
-// --format and the options only some formats take (--address, --name): how a
-// writing command stores its table file, the options' checks, and the file it
-// writes, all from the format records (formats/table_format.h).
+// --format and the options only some formats take (--address, --name,
+// --align, --section): how a writing command stores its table file, the
+// options' checks, and the file it writes, all from the format records
+// (formats/table_format.h).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -45,7 +46,11 @@ class TableFileFormat {
   bool formatGiven_ = false;
   std::optional<std::uint64_t> address_;
   std::string addressText_;
+  std::string addressError_;  // --address's usage error, or empty
   std::optional<std::string> name_;
+  std::optional<std::uint32_t> align_;
+  std::string alignError_;  // --align's usage error, or empty
+  std::optional<std::string> section_;
   std::string refusedValue_;
 };
 

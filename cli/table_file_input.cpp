@@ -13,17 +13,26 @@
 
 namespace kestrum::cli {
 
-TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* input,
+TableInput ReadTableFile(FileSystem& files, const std::string& path,
+                         const formats::TableRequest& request, Input* input,
                          formats::Decoded* decoded, std::string* error) {
   if (const FileResult read = files.ReadInput(path, formats::kMaxTableFileText, input); !read) {
     *error = read.Text();
     return TableInput::kFailed;
   }
+  // A firmware image may be longer than any table file's text: a file of
+  // such a size is read again, whole, up to the bound of an image.
+  if (input->longer && input->length > 0 &&
+      input->length <= static_cast<std::int64_t>(formats::kMaxImageFile) && path != kStdStreamArg) {
+    if (const FileResult read = files.ReadInput(path, formats::kMaxImageFile, input); !read) {
+      *error = read.Text();
+      return TableInput::kFailed;
+    }
+  }
   if (input->longer) return TableInput::kNotATable;
   formats::DecodeError why;
   formats::TableFormat format{};
-  switch (formats::DecodeTableFile(std::move(input->bytes), {kTableImageSize, kPlanarImageSize},
-                                   decoded, &why, &format)) {
+  switch (formats::DecodeTableFile(std::move(input->bytes), request, decoded, &why, &format)) {
     case formats::DecodeOutcome::kDecoded:
       return TableInput::kRead;
     case formats::DecodeOutcome::kNotATable:
@@ -31,12 +40,28 @@ TableInput ReadTableFile(FileSystem& files, const std::string& path, Input* inpu
     case formats::DecodeOutcome::kMalformed:
       break;
   }
-  *error = input->name + ", line " + std::to_string(why.line) + ": " + why.what + "; as " +
-           formats::FormatName(format) + " it holds no table file.";
-  return TableInput::kFailed;
+  const std::string as = decoded->within.empty() ? formats::FormatName(format) : decoded->within;
+  const std::string tail = "; as " + as + " it holds no table file.";
+  if (why.line == 0) {
+    *error = input->name + ": " + why.what + tail;
+    return TableInput::kFailed;
+  }
+  // The compiler's form, which IDEs and build logs place.
+  *error = input->name + ":" + std::to_string(why.line) + ": error: " + why.what + tail;
+  return TableInput::kMalformed;
+}
+
+formats::TableRequest RequestFor(const std::vector<std::size_t>& sizes, const TableAt& at) {
+  formats::TableRequest request;
+  request.sizes = sizes;
+  request.at = at.address;
+  request.section = at.section;
+  return request;
 }
 
 std::string FormatDescription(const formats::Decoded& decoded) {
+  if (!decoded.within.empty())
+    return decoded.within + " at " + formats::HexAddress(decoded.address);
   const formats::FormatRecord& record = formats::RecordOf(decoded.format);
   const std::string name = record.name;
   const std::string at = " at " + formats::HexAddress(decoded.address);

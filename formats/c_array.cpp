@@ -12,110 +12,6 @@ namespace {
 
 constexpr std::size_t kBytesPerLine = 16;
 
-// C and C++ keywords (and the macros of <stdint.h> a name could clash with).
-const char* const kReserved[] = {"alignas",
-                                 "alignof",
-                                 "and",
-                                 "and_eq",
-                                 "asm",
-                                 "auto",
-                                 "bitand",
-                                 "bitor",
-                                 "bool",
-                                 "break",
-                                 "case",
-                                 "catch",
-                                 "char",
-                                 "char16_t",
-                                 "char32_t",
-                                 "char8_t",
-                                 "class",
-                                 "compl",
-                                 "concept",
-                                 "const",
-                                 "consteval",
-                                 "constexpr",
-                                 "constinit",
-                                 "const_cast",
-                                 "continue",
-                                 "co_await",
-                                 "co_return",
-                                 "co_yield",
-                                 "decltype",
-                                 "default",
-                                 "delete",
-                                 "do",
-                                 "double",
-                                 "dynamic_cast",
-                                 "else",
-                                 "enum",
-                                 "explicit",
-                                 "export",
-                                 "extern",
-                                 "false",
-                                 "float",
-                                 "for",
-                                 "friend",
-                                 "goto",
-                                 "if",
-                                 "inline",
-                                 "int",
-                                 "long",
-                                 "mutable",
-                                 "namespace",
-                                 "new",
-                                 "noexcept",
-                                 "not",
-                                 "not_eq",
-                                 "nullptr",
-                                 "operator",
-                                 "or",
-                                 "or_eq",
-                                 "private",
-                                 "protected",
-                                 "public",
-                                 "register",
-                                 "reinterpret_cast",
-                                 "requires",
-                                 "restrict",
-                                 "return",
-                                 "short",
-                                 "signed",
-                                 "sizeof",
-                                 "static",
-                                 "static_assert",
-                                 "static_cast",
-                                 "struct",
-                                 "switch",
-                                 "template",
-                                 "this",
-                                 "thread_local",
-                                 "throw",
-                                 "true",
-                                 "try",
-                                 "typedef",
-                                 "typeid",
-                                 "typename",
-                                 "union",
-                                 "unsigned",
-                                 "using",
-                                 "virtual",
-                                 "void",
-                                 "volatile",
-                                 "wchar_t",
-                                 "while",
-                                 "xor",
-                                 "xor_eq",
-                                 "uint8_t",
-                                 "uint16_t",
-                                 "uint32_t",
-                                 "uint64_t",
-                                 "int8_t",
-                                 "int16_t",
-                                 "int32_t",
-                                 "int64_t",
-                                 "size_t"};
-
 bool IsWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -218,36 +114,89 @@ bool Expect(Tokenizer& tokens, const char* text, DecodeError* error) {
 
 }  // namespace
 
-bool IsCIdentifier(const std::string& name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  if (!std::all_of(name.begin(), name.end(), IsWordChar)) return false;
-  return std::none_of(std::begin(kReserved), std::end(kReserved),
-                      [&](const char* word) { return name == word; });
+std::string WhyNotCAlignment(const std::string& text, std::uint32_t* alignment) {
+  const std::string why =
+      "is no alignment: a power of two from 1 to " + std::to_string(kMaxCAlignment);
+  if (text.empty() || text.size() > 10 || text[0] == '0' ||
+      !std::all_of(text.begin(), text.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return why;
+  const unsigned long long value = std::stoull(text);
+  if (value > kMaxCAlignment || (value & (value - 1)) != 0) return why;
+  *alignment = static_cast<std::uint32_t>(value);
+  return "";
 }
 
-std::string CIdentifierFrom(const std::string& stem) {
-  std::string name;
-  for (char c : stem) name += (static_cast<unsigned char>(c) < 0x80 && IsWordChar(c)) ? c : '_';
-  const std::size_t first = name.find_first_not_of('_');
-  name = first == std::string::npos ? "" : name.substr(first);
-  if (name.empty()) return "table";
-  if (std::isdigit(static_cast<unsigned char>(name[0]))) name = "table_" + name;
-  if (!IsCIdentifier(name)) name += "_table";
-  return name;
+std::string WhyNotCSection(const std::string& section) {
+  const bool fits = !section.empty() && section.size() <= 128 &&
+                    std::all_of(section.begin(), section.end(),
+                                [](char c) { return IsWordChar(c) || c == '.' || c == '$'; });
+  return fits ? "" : "is no section name: 1 to 128 letters, digits and '.', '_', '$'";
 }
+
+namespace {
+
+// The opening comment: what the file holds and how to include it.
+std::string Preamble(std::size_t size, const CArrayHeader& header, const std::string& upper) {
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "0x%08X", static_cast<unsigned>(header.crc32));
+  const std::string& name = header.name;
+  return "/* " + header.kind + ", " + std::to_string(size) + " bytes, CRC-32 " + crc +
+         "; made by " + header.maker + ".\n" + "   Include it in one source file to define " +
+         name + "[" + upper + "_SIZE]. Elsewhere define\n" + "   " + upper +
+         "_DECLARATION_ONLY before including it: it then declares " + name + " alone.\n" +
+         "   Define " + upper +
+         "_ATTRIBUTE before including it to give the array an attribute or\n"
+         "   qualifier of your compiler (PROGMEM, __flash, ...); it is empty otherwise. */\n";
+}
+
+// The size as a constant of unsigned int where every int holds it, else of
+// unsigned long, so that it keeps its value on 16-bit targets.
+std::string SizeLiteral(std::size_t size) {
+  return std::to_string(size) + (size <= 0xFFFF ? "u" : "UL");
+}
+
+// The macros that place the array: its alignment in each language's own
+// words (C++11 alignas, C11 _Alignas, GNU C's attribute before them), and its
+// section where asked.
+std::string PlacementMacros(const CArrayHeader& header, const std::string& upper) {
+  const std::string n = std::to_string(header.alignment);
+  std::string out = "#ifndef " + upper + "_ATTRIBUTE\n#define " + upper + "_ATTRIBUTE\n#endif\n";
+  out += "#if defined(__cplusplus) && __cplusplus >= 201103L\n#define " + upper +
+         "_ALIGNED alignas(" + n + ")\n";
+  out += "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n#define " + upper +
+         "_ALIGNED _Alignas(" + n + ")\n";
+  out += "#elif defined(__GNUC__)\n#define " + upper + "_ALIGNED __attribute__((__aligned__(" + n +
+         ")))\n";
+  out += "#else\n#define " + upper + "_ALIGNED\n#endif\n";
+  if (!header.section.empty())
+    out += "#if defined(__GNUC__)\n#define " + upper + "_SECTION __attribute__((__section__(\"" +
+           header.section + "\")))\n#else\n#define " + upper + "_SECTION\n#endif\n";
+  return out;
+}
+
+}  // namespace
 
 std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArrayHeader& header) {
   const std::string& name = header.name;
-  const std::string guard = Upper(name) + "_H";
-  char crc[16];
-  std::snprintf(crc, sizeof crc, "0x%08X", static_cast<unsigned>(header.crc32));
+  const std::string upper = Upper(name);
+  const std::string guard = upper + "_H";
   const std::string n = std::to_string(size);
-  std::string out;
-  out += "/* " + header.kind + ", " + n + " bytes, CRC-32 " + crc + "; made by " + header.maker +
-         ".\n   It defines the array: include it in one source file. */\n";
-  out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
-  out += "enum { " + name + "_size = " + n + " };\n\n";
-  out += "const uint8_t " + name + "[" + n + "] = {\n";
+  const std::string section = header.section.empty() ? "" : " " + upper + "_SECTION";
+  const std::string declarator =
+      upper + "_ALIGNED const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" + section;
+  std::string out = Preamble(size, header, upper);
+  out += "#ifndef " + guard + "\n#define " + guard +
+         "\n\n#include <limits.h>\n#include <stdint.h>\n\n";
+  out += "#define " + upper + "_SIZE " + SizeLiteral(size) + "\n";
+  // The name of earlier versions: an enumeration constant is an int, which
+  // need not hold a BMP Table's size.
+  out += "#if INT_MAX >= " + n + "\nenum { " + name + "_size = " + n + " };\n#endif\n";
+  out += "\n" + PlacementMacros(header, upper) + "\n";
+  out += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+  out += upper + "_ALIGNED extern const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" +
+         section + ";\n\n";
+  out += "#ifndef " + upper + "_DECLARATION_ONLY\n" + declarator + " = {\n";
   for (std::size_t i = 0; i < size; ++i) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(data[i]));
@@ -256,26 +205,58 @@ std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArray
     if (i + 1 < size) out += ',';
     if (i % kBytesPerLine == kBytesPerLine - 1 || i + 1 == size) out += "\n";
   }
-  out += "};\n\n#endif /* " + guard + " */\n";
+  out += "};\n#endif\n\n#ifdef __cplusplus\n}\n#endif\n\n#endif /* " + guard + " */\n";
   return out;
 }
 
+namespace {
+
+bool IsName(const Token& t) {
+  return !t.text.empty() && IsWordChar(t.text[0]) &&
+         !std::isdigit(static_cast<unsigned char>(t.text[0]));
+}
+
+// The array's name and length after a uint8_t; attribute macros may stand
+// before the name and after the ']'. *defined says whether '=' follows (the
+// definition) or ';' (a declaration, for the caller to pass over).
+bool ReadDeclarator(Tokenizer& tokens, Token* name, Token* length, unsigned long long* declared,
+                    bool* defined, DecodeError* error) {
+  Token t = tokens.Next();
+  if (!IsName(t)) return Refuse(t.line, "expected the array's name after uint8_t", error);
+  for (; IsName(t); t = tokens.Next()) *name = t;
+  if (t.text != "[")
+    return Refuse(
+        t.line,
+        "expected '[', found " + (t.text.empty() ? "the end of the file" : "'" + t.text + "'"),
+        error);
+  *length = tokens.Next();
+  if (!ParseNumber(length->text, declared))
+    return Refuse(length->line, "expected the array's length, a number", error);
+  if (!Expect(tokens, "]", error)) return false;
+  for (t = tokens.Next(); IsName(t); t = tokens.Next()) {
+  }
+  *defined = t.text == "=";
+  if (*defined || t.text == ";") return true;
+  return Refuse(t.line,
+                "expected '=' or ';' after the array's length, found " +
+                    (t.text.empty() ? "the end of the file" : "'" + t.text + "'"),
+                error);
+}
+
+}  // namespace
+
 bool ReadCArray(const std::string& text, Decoded* decoded, DecodeError* error) {
   Tokenizer tokens(text);
-  Token t = tokens.Next();
-  while (!t.text.empty() && t.text != "uint8_t") t = tokens.Next();
-  if (t.text.empty()) return Refuse(t.line, "no uint8_t array", error);
-  const Token name = tokens.Next();
-  if (!IsWordChar(name.text.empty() ? ' ' : name.text[0]) ||
-      std::isdigit(static_cast<unsigned char>(name.text[0])))
-    return Refuse(name.line, "expected the array's name after uint8_t", error);
-  if (!Expect(tokens, "[", error)) return false;
-  const Token length = tokens.Next();
+  Token name;
+  Token length;
   unsigned long long declared = 0;
-  if (!ParseNumber(length.text, &declared))
-    return Refuse(length.line, "expected the array's length, a number", error);
-  if (!Expect(tokens, "]", error) || !Expect(tokens, "=", error) || !Expect(tokens, "{", error))
-    return false;
+  for (bool defined = false; !defined;) {
+    Token t = tokens.Next();
+    while (!t.text.empty() && t.text != "uint8_t") t = tokens.Next();
+    if (t.text.empty()) return Refuse(t.line, "no uint8_t array", error);
+    if (!ReadDeclarator(tokens, &name, &length, &declared, &defined, error)) return false;
+  }
+  if (!Expect(tokens, "{", error)) return false;
   Bytes bytes;
   for (;;) {
     const Token value = tokens.Next();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/elf.h"
+
 namespace kestrum::formats {
 
 namespace {
@@ -25,25 +27,40 @@ DecodeOutcome Binary(Decoded* decoded, TableFormat* format) {
   decoded->format = TableFormat::kBinary;
   decoded->address = 0;
   decoded->name.clear();
+  decoded->within.clear();
   return DecodeOutcome::kDecoded;
+}
+
+// Whether bytes are read as a binary table file: of a table's length,
+// whatever their first bytes, unless the caller asks for a place in an ELF
+// file.
+bool ReadAsBinary(const Bytes& bytes, const TableRequest& request) {
+  const bool tableLength = IsBinary(bytes, request.sizes);
+  return tableLength && !(IsElf(bytes) && (request.at || !request.section.empty()));
 }
 
 }  // namespace
 
-DecodeOutcome DecodeTableFile(Bytes&& bytes, const std::vector<std::size_t>& tableSizes,
-                              Decoded* decoded, DecodeError* error, TableFormat* format) {
-  if (!IsBinary(bytes, tableSizes))
-    return DecodeTableFile(bytes, tableSizes, decoded, error, format);
+DecodeOutcome DecodeTableFile(Bytes&& bytes, const TableRequest& request, Decoded* decoded,
+                              DecodeError* error, TableFormat* format) {
+  if (!ReadAsBinary(bytes, request)) return DecodeTableFile(bytes, request, decoded, error, format);
   decoded->bytes = std::move(bytes);
   bytes.clear();
   return Binary(decoded, format);
 }
 
-DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>& tableSizes,
-                              Decoded* decoded, DecodeError* error, TableFormat* format) {
-  if (IsBinary(bytes, tableSizes)) {
+DecodeOutcome DecodeTableFile(const Bytes& bytes, const TableRequest& request, Decoded* decoded,
+                              DecodeError* error, TableFormat* format) {
+  if (ReadAsBinary(bytes, request)) {
     decoded->bytes = bytes;
     return Binary(decoded, format);
+  }
+  if (IsElf(bytes)) {
+    *format = TableFormat::kBinary;
+    decoded->within = "ELF file";
+    const bool read =
+        ReadElf(bytes, request.section, decoded, error) && TakeTable(request, decoded, error);
+    return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
   }
   if (!IsPlainText(bytes)) return DecodeOutcome::kNotATable;
   const std::string text(bytes.begin(), bytes.end());
@@ -62,7 +79,11 @@ DecodeOutcome DecodeTableFile(const Bytes& bytes, const std::vector<std::size_t>
   }
   if (!chosen) return DecodeOutcome::kNotATable;
   *format = chosen->format;
-  const bool read = chosen->read(text, decoded, error);
+  if (!request.section.empty())
+    return Refuse(0, "--at names a section, and only an ELF file has sections", error),
+           DecodeOutcome::kMalformed;
+  const bool read = chosen->read(text, decoded, error) &&
+                    (decoded->regions.empty() || TakeTable(request, decoded, error));
   return read ? DecodeOutcome::kDecoded : DecodeOutcome::kMalformed;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formats/memory_image.h"
 #include "formats/record_text.h"
 
 namespace kestrum::formats {
@@ -66,8 +67,9 @@ std::string WriteIntelHex(const std::uint8_t* data, std::size_t size, std::uint3
 }
 
 bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error) {
-  ContiguousData data;
+  MemoryImage data;
   std::uint64_t base = 0;
+  bool segmented = false;  // a type 02 base: data wrap within their 64 KiB segment
   bool ended = false;
   std::size_t lastLine = 0;
   std::string what;
@@ -93,9 +95,11 @@ bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error)
     const std::uint8_t* payload = &record[kDataStart];
     switch (record[kTypeByte]) {
       case kData:
-        if (offset + count > kSegment)
-          return Refuse(line.number, "the data record runs past the end of its 64 KiB", error);
-        if (!data.Add(base + offset, payload, count, &what))
+        // Under a linear base (type 04, or none) a record may run on into
+        // the next 64 KiB; a segment's offset wraps instead.
+        if (segmented && offset + count > kSegment)
+          return Refuse(line.number, "the data record runs past the end of its segment", error);
+        if (!data.Add(base + offset, payload, count, line.number, &what))
           return Refuse(line.number, what, error);
         break;
       case kEndOfFile:
@@ -106,7 +110,8 @@ bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error)
         if (count != 2)
           return Refuse(line.number, "an address record of other than 2 bytes", error);
         base = static_cast<std::uint64_t>(payload[0]) << 8 | payload[1];
-        base <<= record[kTypeByte] == kExtendedLinearAddress ? 16 : 4;
+        segmented = record[kTypeByte] == kExtendedSegmentAddress;
+        base <<= segmented ? 4 : 16;
         break;
       case kStartSegmentAddress:
       case kStartLinearAddress:
@@ -116,8 +121,7 @@ bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error)
                       error);
     }
   }
-  if (!ended) return Refuse(lastLine + 1, "no end-of-file record", error);
-  if (!data.Finish(TableFormat::kIntelHex, lastLine, decoded, error)) return false;
+  if (!FinishImage(data, TableFormat::kIntelHex, ended, lastLine, decoded, error)) return false;
   decoded->name.clear();
   return true;
 }

@@ -13,8 +13,11 @@ namespace kestrum::formats {
 // size bytes loaded at address; address + size must not pass 4 GiB.
 std::string WriteIntelHex(const std::uint8_t* data, std::size_t size, std::uint32_t address);
 
-// One run of data without gaps, each record's checksum right, up to the end
-// record. False with the line and the cause otherwise.
+// Every record's checksum and count right, records in any order, a record
+// that repeats placed bytes with the same values, data records running on
+// across 64 KiB under a linear base; the regions of data into decoded (the
+// bytes and address too when there is one), whole when the end record came.
+// False with the line and the cause otherwise.
 bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error);
 
 }  // namespace kestrum::formats

@@ -82,33 +82,4 @@ std::string HexAddress(std::uint64_t address) {
   return buf;
 }
 
-bool ContiguousData::Add(std::uint64_t address, const std::uint8_t* data, std::size_t size,
-                         std::string* what) {
-  if (size == 0) return true;  // a record without data places nothing
-  if (!started_) {
-    started_ = true;
-    start_ = address;
-  }
-  const std::uint64_t expected = start_ + bytes_.size();
-  if (address != expected) {
-    *what = std::string(address > expected ? "a gap" : "an overlap") +
-            ": the data record starts at " + HexAddress(address) + ", the data before end at " +
-            HexAddress(expected);
-    return false;
-  }
-  bytes_.insert(bytes_.end(), data, data + size);
-  return true;
-}
-
-bool ContiguousData::Finish(TableFormat format, std::size_t lastLine, Decoded* decoded,
-                            DecodeError* error) {
-  if (empty()) return Refuse(lastLine, "no data records", error);
-  if (start_ + bytes_.size() > (std::uint64_t{1} << 32))
-    return Refuse(lastLine, "the data run past 4 GiB", error);
-  decoded->format = format;
-  decoded->address = static_cast<std::uint32_t>(start_);
-  decoded->bytes = std::move(bytes_);
-  return true;
-}
-
 }  // namespace kestrum::formats

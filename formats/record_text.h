@@ -1,5 +1,5 @@
 // What the two hex formats share: hex digits, text split into numbered lines,
-// and data records gathered into one run of bytes without gaps.
+
 #pragma once
 
 #include <cstdint>
@@ -33,22 +33,5 @@ bool ParseHexBytes(const std::string& text, std::size_t from, Bytes* bytes, std:
 
 // "0x1234ABCD".
 std::string HexAddress(std::uint64_t address);
-
-// The data records' bytes, which must follow each other without a gap or an
-// overlap, as a table file's bytes do.
-class ContiguousData {
- public:
-  // false with *what when the record does not start where the last one ended.
-  bool Add(std::uint64_t address, const std::uint8_t* data, std::size_t size, std::string* what);
-  bool empty() const { return !started_; }
-  // The data into decoded as read in format; false with *error at lastLine
-  // when there are none or they run past 4 GiB.
-  bool Finish(TableFormat format, std::size_t lastLine, Decoded* decoded, DecodeError* error);
-
- private:
-  bool started_ = false;
-  std::uint64_t start_ = 0;
-  Bytes bytes_;
-};
 
 }  // namespace kestrum::formats

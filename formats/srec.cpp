@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "formats/memory_image.h"
 #include "formats/record_text.h"
 
 namespace kestrum::formats {
@@ -56,10 +57,10 @@ std::string WriteSrec(const std::uint8_t* data, std::size_t size, std::uint32_t 
 }
 
 bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error) {
-  ContiguousData data;
+  MemoryImage data;
   std::string header;
   std::size_t records = 0;
-  int dataType = 0;  // the first data record's type; the others and the end must match it
+  bool counted = false;  // an S5 or S6 record matched the data records before it
   bool ended = false;
   std::size_t lastLine = 0;
   std::string what;
@@ -91,13 +92,9 @@ bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error) {
     if (type == 0) {
       header.assign(payload, payload + size);
     } else if (type <= 3) {
-      if (dataType != 0 && type != dataType)
-        return Refuse(line.number,
-                      "an S" + std::to_string(type) + " record among S" + std::to_string(dataType) +
-                          " records",
-                      error);
-      dataType = type;
-      if (!data.Add(address, payload, size, &what)) return Refuse(line.number, what, error);
+      // S1, S2 and S3 may mix: srec_cat gives each record the shortest field.
+      if (!data.Add(address, payload, size, line.number, &what))
+        return Refuse(line.number, what, error);
       ++records;
     } else if (type == 5 || type == 6) {
       if (address != records)
@@ -105,17 +102,15 @@ bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error) {
                       "the count record says " + std::to_string(address) + " data records, " +
                           std::to_string(records) + " came before it",
                       error);
+      counted = true;
     } else {
-      if (dataType != 0 && type != 10 - dataType)
-        return Refuse(line.number,
-                      "an S" + std::to_string(type) + " end after S" + std::to_string(dataType) +
-                          " data records",
-                      error);
       ended = true;
     }
   }
-  if (!ended) return Refuse(lastLine + 1, "no end record (S7, S8 or S9)", error);
-  if (!data.Finish(TableFormat::kSrec, lastLine, decoded, error)) return false;
+  // srec_cat writes no end record for data without a start address: the
+  // count record shows that the file is whole then.
+  if (!FinishImage(data, TableFormat::kSrec, ended || counted, lastLine, decoded, error))
+    return false;
   decoded->name = header;
   return true;
 }

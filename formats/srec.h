@@ -15,8 +15,11 @@ namespace kestrum::formats {
 std::string WriteSrec(const std::uint8_t* data, std::size_t size, std::uint32_t address,
                       const std::string& header);
 
-// One run of data without gaps, each checksum right, a count that matches,
-// up to an end record of the data's kind. False with the line and the cause.
+// Each checksum right, a count record that matches the data records before
+// it, S1, S2 and S3 records mixed and in any order, a record that repeats
+// placed bytes with the same values; the regions of data into decoded (the
+// bytes and address too when there is one), whole when an end record or a
+// count record came. False with the line and the cause.
 bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error);
 
 }  // namespace kestrum::formats

@@ -30,7 +30,7 @@ Recognition RecogniseSrec(const std::string& text, std::size_t first) {
 
 std::string WriteCArrayFile(const WriteRequest& r) {
   const std::uint32_t crc = r.crc32 ? r.crc32(r.data, r.size) : 0;
-  return WriteCArray(r.data, r.size, {r.name, r.maker, r.kind, crc});
+  return WriteCArray(r.data, r.size, {r.name, r.maker, r.kind, crc, r.alignment, r.section});
 }
 
 std::string WriteIntelHexFile(const WriteRequest& r) {
@@ -58,7 +58,7 @@ const std::vector<FormatRecord>& Formats() {
        "C array",
        "a C header",
        {".h", ".c", ".hpp", ".hh", ".hxx", ".inc"},
-       kOptionName,
+       kOptionName | kOptionAlign | kOptionSection,
        Described::kName,
        RecogniseCArray,
        WriteCArrayFile,
@@ -104,6 +104,8 @@ const std::vector<FormatOptionRecord>& FormatOptions() {
   static const std::vector<FormatOptionRecord> options = {
       {kOptionAddress, "--address"},
       {kOptionName, "--name"},
+      {kOptionAlign, "--align"},
+      {kOptionSection, "--section"},
   };
   return options;
 }

@@ -20,12 +20,31 @@ enum class TableFormat { kBinary, kCArray, kIntelHex, kSrec };
 // The text formats end every line with LF alone, on every platform.
 inline constexpr const char* kLineEnd = "\n";
 
+// One run of bytes without a gap in a file that places data at addresses
+// (Intel HEX, S-records, an ELF file's segments).
+struct Region {
+  std::uint64_t address = 0;
+  Bytes bytes;
+  std::size_t line = 0;     // of the record that placed the first byte; 0 in a binary file
+  std::size_t endLine = 0;  // of the record that placed the last byte
+  std::uint64_t end() const { return address + bytes.size(); }
+};
+
 // A table file read back: its bytes and what its format said about them.
 struct Decoded {
   TableFormat format = TableFormat::kBinary;
   Bytes bytes;
   std::uint32_t address = 0;  // the load address of the first byte (hex formats)
   std::string name;           // the C array's identifier, or the S0 header's text
+  // What the hex readers found before the table is taken out of them
+  // (TakeTable): every region in address order, and whether an end or count
+  // record showed that the file was not cut short.
+  std::vector<Region> regions;
+  bool whole = true;
+  std::size_t lastLine = 0;  // the file's last line, where a file cut short shows
+  // Where in a larger file the table was found ("ELF section .logo"), or
+  // empty when the file held the table alone.
+  std::string within;
 };
 
 // Why a text file is not a table file in its format: the line (from 1) where
@@ -44,6 +63,8 @@ bool Refuse(std::size_t line, const std::string& what, DecodeError* error);
 enum FormatOption : unsigned {
   kOptionAddress = 1u << 0,  // --address: the load address of the first byte
   kOptionName = 1u << 1,     // --name: the identifier the table is declared by
+  kOptionAlign = 1u << 2,    // --align: the table's alignment in memory
+  kOptionSection = 1u << 3,  // --section: the linker section it is placed in
 };
 
 struct FormatOptionRecord {
@@ -56,10 +77,12 @@ const std::vector<FormatOptionRecord>& FormatOptions();
 struct WriteRequest {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  std::uint32_t address = 0;  // with kOptionAddress
-  std::string name;           // with kOptionName: a C identifier
-  std::string kind;           // "Table 0", "BMP Table": the table the file holds
-  std::string maker;          // the program and its version
+  std::uint32_t address = 0;    // with kOptionAddress
+  std::string name;             // with kOptionName: a C identifier
+  std::uint32_t alignment = 4;  // with kOptionAlign: a power of two
+  std::string section;          // with kOptionSection: empty for the compiler's choice
+  std::string kind;             // "Table 0", "BMP Table": the table the file holds
+  std::string maker;            // the program and its version
   // The table's CRC-32, for a format that records it; computed only when asked.
   std::uint32_t (*crc32)(const std::uint8_t* data, std::size_t size) = nullptr;
 };

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Decoded decoded;
   DecodeError error;
   TableFormat format{};
-  if (DecodeTableFile(input, {4096, 245760}, &decoded, &error, &format) != DecodeOutcome::kDecoded)
+  if (DecodeTableFile(input, {std::nullopt, "", {4096, 245760}, std::nullopt}, &decoded, &error, &format) != DecodeOutcome::kDecoded)
     return 0;
   if (decoded.format == TableFormat::kBinary) return 0;
   // Written again by its own record's writer.
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.maker = "fuzz";
   const std::string again = RecordOf(decoded.format).write(request);
   Decoded back;
-  if (DecodeTableFile(Bytes(again.begin(), again.end()), {}, &back, &error, &format) !=
+  if (DecodeTableFile(Bytes(again.begin(), again.end()), TableRequest{}, &back, &error, &format) !=
           DecodeOutcome::kDecoded ||
       back.bytes != decoded.bytes || back.address != decoded.address)
     std::abort();

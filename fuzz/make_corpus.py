@@ -107,6 +107,71 @@ FORMATS_DICT = {'colon': b':', 'eof': b':00000001FF', 'ela': b'04', 's0': b'S0',
                 's3': b'S3', 's5': b'S5', 's9': b'S9', 'u8': b'uint8_t', 'hex': b'0x'}
 
 
+def elf_file(wide, big, segments, sections):
+    """A small ELF file: the header, program headers, the segments' and the
+    sections' bytes, the section names, then the section headers."""
+    order = '>' if big else '<'
+    word = 'Q' if wide else 'I'
+    header_size, ph_size, sh_size = (64, 56, 64) if wide else (52, 32, 40)
+    blob = bytearray()
+    ph_off = header_size
+    data_at = ph_off + ph_size * len(segments)
+    placed = []
+    for _, data in segments:
+        placed.append(data_at + len(blob))
+        blob += data
+    section_at = []
+    for _, _, data in sections:
+        section_at.append(data_at + len(blob))
+        blob += data
+    names = bytearray(b'\0')
+    name_at = []
+    for name, _, _ in sections:
+        name_at.append(len(names))
+        names += name + b'\0'
+    names_name = len(names)
+    names += b'.shstrtab\0'
+    names_at = data_at + len(blob)
+    blob += names
+    sh_off = data_at + len(blob)
+    count = len(sections) + 2
+    out = bytearray(b'\x7fELF' + bytes([2 if wide else 1, 2 if big else 1, 1]) + bytes(9))
+    out += struct.pack(order + 'HHI', 2, 40, 1)
+    out += struct.pack(order + word * 3, 0, ph_off, sh_off)
+    out += struct.pack(order + 'IHHHHHH', 0, header_size, ph_size, len(segments), sh_size, count,
+                       count - 1)
+    for (paddr, data), at in zip(segments, placed):
+        if wide:
+            out += struct.pack(order + 'IIQQQQQQ', 1, 5, at, paddr, paddr, len(data), len(data), 4)
+        else:
+            out += struct.pack(order + 'IIIIIIII', 1, at, paddr, paddr, len(data), len(data), 5, 4)
+    out += blob
+    def section(name, kind, addr, offset, size):
+        if wide:
+            return struct.pack(order + 'IIQQQQIIQQ', name, kind, 2, addr, offset, size, 0, 0, 4, 0)
+        return struct.pack(order + 'IIIIIIIIII', name, kind, 2, addr, offset, size, 0, 0, 4, 0)
+    out += bytes(sh_size)
+    for (name, addr, data), at, n in zip(sections, section_at, name_at):
+        out += section(n, 1, addr, at, len(data))
+    out += section(names_name, 3, 0, names_at, len(names))
+    return bytes(out)
+
+
+def elf_seeds():
+    code = bytes(range(64))
+    table = bytes((i * 7) & 0xFF for i in range(256))
+    seeds = {}
+    for wide in (False, True):
+        for big in (False, True):
+            seeds['elf%d%s' % (64 if wide else 32, 'be' if big else 'le')] = elf_file(
+                wide, big, [(0x08000000, code), (0x08040000, table)],
+                [(b'.text', 0x08000000, code), (b'.kestrum', 0x08040000, table)])
+    return seeds
+
+
+ELF_DICT = {'magic': b'\x7fELF', 'kestrum': b'.kestrum', 'load': b'\x01\x00\x00\x00'}
+
+
 def write(outdir, target, seeds, dictionary=None):
     folder = os.path.join(outdir, target)
     os.makedirs(folder, exist_ok=True)
@@ -128,6 +193,7 @@ def main():
     write(outdir, 'profile_int_fuzz', profile_int_seeds(), PROFILE_INT_DICT)
     write(outdir, 'help_block_fuzz', help_block_seeds())
     write(outdir, 'formats_decode_fuzz', formats_seeds(), FORMATS_DICT)
+    write(outdir, 'elf_read_fuzz', elf_seeds(), ELF_DICT)
 
 
 if __name__ == '__main__':

@@ -50,7 +50,10 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   BmpFileHeader fileHeader{};
   BmpInfoHeader infoHeader{};
   BmpConversion conversion;
-  const auto notice = [&reporter] { reporter.Report(MessageKind::kNotice, "End of file"); };
+  // The conversion's notice that the data ended is a warning here, said
+  // where the others are, and not at all when --strict refuses the bitmap.
+  bool endOfFile = false;
+  const auto notice = [&endOfFile] { endOfFile = true; };
   try {
     conversion = fromStdin ? ConvertBitmapStream(*files.StandardInput(), *planes, fileHeader,
                                                  infoHeader, notice)
@@ -62,7 +65,10 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   // Refused as the dialog refuses a bitmap for a BMP Table, with its texts.
   const std::string name = fromStdin ? kStdinName : files.AbsolutePath(in);
   BmpRejection why;
-  if (!AcceptConversion(conversion, infoHeader, name, &why)) return reporter.Error(why.text);
+  if (!AcceptConversion(conversion, infoHeader, name, &why)) {
+    if (endOfFile) reporter.Warning("End of file");
+    return reporter.Error(why.text);
+  }
 
   ConvertedBitmap bitmap;
   bitmap.name = name;
@@ -71,6 +77,7 @@ int BmpCommand::Convert(const std::string& in, const std::string& out, FileSyste
   bitmap.endedEarly = conversion.outcome == BmpOutcome::kEndOfFile;
   bitmap.pixelBytes = conversion.pixelBytes;
   const std::vector<std::string> warnings = BitmapWarnings(bitmap);
+  if (endOfFile && !strict_) reporter.Warning("End of file");
   for (const std::string& text : warnings) {
     if (strict_)
       reporter.Error(text);

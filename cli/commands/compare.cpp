@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
+#include "cli/table_at.h"
 #include "cli/table_compare.h"
 #include "cli/table_file_input.h"
 #include "generation/table_layout.h"
@@ -42,27 +43,36 @@ class CompareCommand : public Command {
                   "for BMP Tables: write a picture of where they differ (PNG when its name "
                   "ends in .png, else BMP): black where equal, each colour's difference "
                   "elsewhere, at least 96 so that it shows");
+    at_.Define(command, "A or B");
     command.footer(std::string("Examples:\n  kestrum-cli compare device.bin tables.bin\n") +
+                   "  kestrum-cli compare firmware.hex logo.tbl --at 0x08040000\n" +
                    "  kestrum-cli compare --brief logo.hex logo.tbl\n" +
                    "  kestrum-cli compare logo.tbl logo-new.tbl --diff-picture where.png\n" +
                    ExitStatusHelp("compare"));
   }
+  std::string UsageError() const override { return at_.UsageError(); }
   int Run(CommandContext& context) override;
 
  private:
-  bool Read(CommandContext& context, const std::string& path, Input* input,
-            formats::Decoded* decoded);
+  bool Read(CommandContext& context, const std::string& path, const std::vector<std::size_t>& sizes,
+            std::optional<std::size_t> prefer, Input* input, formats::Decoded* decoded);
 
   std::string a_;
   std::string b_;
   bool brief_ = false;
   std::optional<std::string> picture_;
+  TableAtOption at_;
 };
 
-bool CompareCommand::Read(CommandContext& context, const std::string& path, Input* input,
-                          formats::Decoded* decoded) {
+// From a firmware image with room for tables of both lengths, B's is
+// taken as long as A (prefer).
+bool CompareCommand::Read(CommandContext& context, const std::string& path,
+                          const std::vector<std::size_t>& sizes, std::optional<std::size_t> prefer,
+                          Input* input, formats::Decoded* decoded) {
   std::string error;
-  switch (ReadTableFile(context.files, path, input, decoded, &error)) {
+  formats::TableRequest request = RequestFor(sizes, at_.at());
+  request.prefer = prefer;
+  switch (ReadTableFile(context.files, path, request, input, decoded, &error)) {
     case TableInput::kRead:
       if (decoded->bytes.size() == kTableImageSize || decoded->bytes.size() == kPlanarImageSize)
         return true;
@@ -71,6 +81,9 @@ bool CompareCommand::Read(CommandContext& context, const std::string& path, Inpu
       return false;
     case TableInput::kFailed:
       context.reporter.Error(error);
+      return false;
+    case TableInput::kMalformed:
+      context.reporter.Located(error);
       return false;
     case TableInput::kNotATable:
       break;
@@ -90,7 +103,10 @@ int CompareCommand::Run(CommandContext& context) {
   if (a_ == kStdStreamArg && b_ == kStdStreamArg) {
     return Trouble(context, "standard input can be read only once: give - for one input at most.");
   }
-  if (!Read(context, a_, &inputA, &a) || !Read(context, b_, &inputB, &b)) return kCompareTrouble;
+  const std::vector<std::size_t> sizes = {kTableImageSize, kPlanarImageSize};
+  if (!Read(context, a_, sizes, std::nullopt, &inputA, &a) ||
+      !Read(context, b_, sizes, a.bytes.size(), &inputB, &b))
+    return kCompareTrouble;
   if (a.bytes.size() != b.bytes.size()) {
     return Trouble(context, inputA.name + " is " + KindOf(a.bytes.size()) + ", " + inputB.name +
                                 " " + KindOf(b.bytes.size()) +

@@ -6,7 +6,9 @@
 #include "cli/file_info.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
+#include "cli/table_at.h"
 #include "cli/table_file_input.h"
+#include "generation/table_layout.h"
 #include "io/file_system.h"
 
 namespace kestrum::cli {
@@ -21,24 +23,32 @@ class InfoCommand : public Command {
                     "the table file to describe, raw or as " + TextFormatsNamed() +
                         " (told by its content); - reads standard input")
         ->required();
+    at_.Define(command, "FILE");
     command.footer(
         "Examples:\n  kestrum-cli info tables.bin\n  kestrum-cli info - < tables.bin\n"
-        "  kestrum-cli info logo.hex\n" +
+        "  kestrum-cli info logo.hex\n  kestrum-cli info firmware.hex --at 0x08040000\n"
+        "  kestrum-cli info firmware.elf --at .logo\n" +
         ExitStatusHelp("info"));
   }
+  std::string UsageError() const override { return at_.UsageError(); }
   int Run(CommandContext& context) override;
 
  private:
   std::string path_;
+  TableAtOption at_;
 };
 
 int InfoCommand::Run(CommandContext& context) {
   std::string error;
   Input input;
   formats::Decoded table;
-  switch (ReadTableFile(context.files, path_, &input, &table, &error)) {
+  switch (ReadTableFile(context.files, path_,
+                        RequestFor({kTableImageSize, kPlanarImageSize}, at_.at()), &input, &table,
+                        &error)) {
     case TableInput::kFailed:
       return context.reporter.Error(error);
+    case TableInput::kMalformed:
+      return context.reporter.Located(error);
     case TableInput::kNotATable:
       return context.reporter.Error(
           LengthOf(input, kPlanarImageSize) +

@@ -13,6 +13,7 @@
 #include "cli/input_length.h"
 #include "cli/outputs.h"
 #include "cli/same_file.h"
+#include "cli/table_at.h"
 #include "cli/table_file_format.h"
 #include "cli/table_file_input.h"
 #include "generation/generation_state.h"
@@ -29,6 +30,7 @@ struct TableOptions {
   std::optional<std::string> onto;   // a 4096-byte table file to start from, else a fresh image
   std::optional<std::string> help0;  // files holding the help texts, else the empty text
   std::optional<std::string> help1;
+  TableAt at;  // where --onto's file holds the table, when it holds more
 };
 
 const char* const kHelpFileText =
@@ -76,9 +78,12 @@ int RunTable(const TableOptions& options, const std::string& out, const TableFil
     // In any format, told by its content.
     Input onto;
     formats::Decoded table;
-    switch (ReadTableFile(files, *options.onto, &onto, &table, &error)) {
+    switch (ReadTableFile(files, *options.onto, RequestFor({kTableImageSize}, options.at), &onto,
+                          &table, &error)) {
       case TableInput::kFailed:
         return reporter.Error(error);
+      case TableInput::kMalformed:
+        return reporter.Located(error);
       case TableInput::kNotATable:
         return reporter.Error(LengthOf(onto, kTableImageSize) +
                               "; --onto takes a table file of 4096 bytes.");
@@ -119,15 +124,20 @@ class TableCommand : public Command {
                   "start from this 4096-byte table file instead of a fresh image of 0xFF bytes, "
                   "raw or in any --format (told by its content); it may be OUT itself; - reads "
                   "it from standard input");
+    at_.Define(command, "--onto's file");
     format_.Define(command);
     command.footer(Examples(*options_.kind) + ExitStatusHelp(options_.kind->id));
   }
   std::string UsageError() const override {
+    if (!at_.UsageError().empty()) return at_.UsageError();
+    if ((at_.at().address || !at_.at().section.empty()) && !options_.onto)
+      return "--at applies to --onto's file only: give --onto";
     return format_.UsageError(outputs_.out(), kTableImageSize);
   }
   std::string RefusedValue() const override { return format_.RefusedValue(); }
   std::string BinaryOut() const override { return format_.BinaryOut(outputs_.out()); }
   int Run(CommandContext& context) override {
+    options_.at = at_.at();
     return RunTable(options_, outputs_.out(), format_, context);
   }
 
@@ -135,6 +145,7 @@ class TableCommand : public Command {
   Outputs outputs_;
   TableOptions options_;
   TableFileFormat format_;
+  TableAtOption at_;
 };
 
 }  // namespace

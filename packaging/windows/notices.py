@@ -28,7 +28,7 @@ BOTH = ["Kestrum.exe", "kestrum-cli.exe"]
 COMPONENTS = [
     ("CLI11", None, CLI, "the command-line parser", "the BSD 3-clause licence",
      [("paragraph", "BSD-3-clause")]),
-    ("stb", None, CLI, "picture resizing and PNG writing (stb_image_resize, stb_image_write)",
+    ("stb", None, CLI, "PNG writing (stb_image_write)",
      "public domain, or at your choice the MIT licence",
      [("paragraph", "public-domain"), ("paragraph", "Expat")]),
     ("zlib", "zlib", CLI, "compression: PNG pictures and the CRC-32 that info shows",

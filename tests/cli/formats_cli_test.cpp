@@ -15,6 +15,8 @@
 #include "io/file_system.h"
 #include "kestrum_version.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/formats/elf_fixture.h"
+#include "tests/formats/sample_bytes.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -100,7 +102,8 @@ TEST_F(FormatsCliTest, EveryWritingCommandWritesEveryFormat) {
     const std::string name = "out_" + command.args[0];
     const std::string c =
         formats::WriteCArray(w.bin.data(), w.bin.size(),
-                             {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin)});
+                             {name, "Kestrum " KESTRUM_VERSION, command.kind, test::Crc32(w.bin),
+                              formats::kDefaultCAlignment, ""});
     EXPECT_EQ(Text(w.files[1]), c);
     EXPECT_EQ(Text(w.files[2]), formats::WriteIntelHex(w.bin.data(), w.bin.size(), 0x1FFF0));
     EXPECT_EQ(Text(w.files[3]),
@@ -112,14 +115,32 @@ TEST_F(FormatsCliTest, EveryWritingCommandWritesEveryFormat) {
 
 TEST_F(FormatsCliTest, NameAndAddressOptions) {
   ASSERT_EQ(Cli({"table0", File("t.h"), "--format", "c", "--name", "sine_table"}).status, 0);
-  EXPECT_NE(Text(Read("t.h")).find("const uint8_t sine_table[4096] = {\n"), std::string::npos);
+  EXPECT_NE(Text(Read("t.h")).find(" sine_table[4096] = {\n"), std::string::npos);
   // --format without an extension of OUT's says nothing; the name comes from OUT.
   const test::CliResult run = Cli({"table0", File("9-lives"), "--format", "c"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Text(Read("9-lives")).find("enum { table_9_lives_size = 4096 };"), std::string::npos);
-  ASSERT_EQ(Cli({"table0", File("t.hex"), "--format", "ihex", "--address", "65536"}).status, 0);
-  EXPECT_EQ(Text(Read("t.hex")).substr(0, 16), ":020000040001F9\n");
+  // A file name that names a C library function is no default name.
+  ASSERT_EQ(Cli({"table0", File("sin.h"), "--format", "c"}).status, 0);
+  EXPECT_NE(Text(Read("sin.h")).find(" sin_table[4096] = {\n"), std::string::npos);
+  // --align and --section reach the header.
+  ASSERT_EQ(Cli({"table1", File("p.h"), "--format", "c", "--align", "64", "--section", ".kestrum"})
+                .status,
+            0);
+  const std::string placed = Text(Read("p.h"));
+  EXPECT_NE(placed.find("#define P_ALIGNED alignas(64)\n"), std::string::npos);
+  EXPECT_NE(placed.find("__attribute__((__section__(\".kestrum\")))"), std::string::npos);
+  // An address in hexadecimal with 0x, in decimal, and 0 itself.
+  const std::pair<const char*, const char*> addresses[] = {{"65536", ":020000040001F9\n"},
+                                                           {"0x10000", ":020000040001F9\n"},
+                                                           {"0X00010000", ":020000040001F9\n"},
+                                                           {"0", ":10000000"}};
+  for (const auto& [address, start] : addresses) {
+    ASSERT_EQ(Cli({"table0", File("t.hex"), "--format", "ihex", "--address", address}).status, 0)
+        << address;
+    EXPECT_EQ(Text(Read("t.hex")).substr(0, std::string(start).size()), start) << address;
+  }
 }
 
 // A batch writes each input into DIR/NAME and the format's extension, each
@@ -134,8 +155,9 @@ TEST_F(FormatsCliTest, BatchesTakeTheFormatsExtension) {
   const Bytes bin = Read("a.bin");
   EXPECT_EQ(Text(Read("od/a.h")),
             formats::WriteCArray(bin.data(), bin.size(),
-                                 {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin)}));
-  EXPECT_NE(Text(Read("od/b-2.h")).find("const uint8_t b_2[245760] = {"), std::string::npos);
+                                 {"a", "Kestrum " KESTRUM_VERSION, "BMP Table", test::Crc32(bin),
+                                  formats::kDefaultCAlignment, ""}));
+  EXPECT_NE(Text(Read("od/b-2.h")).find(" b_2[245760] = {"), std::string::npos);
   EXPECT_EQ(Text(Read("od/a.srec")), formats::WriteSrec(bin.data(), bin.size(), 0, "BMP Table"));
   EXPECT_FALSE(Exists(File("od/a.tbl")));
 }
@@ -159,7 +181,30 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
       {{"table0", out, "--address", "16"}, "--address applies to --format ihex and srec only"},
       {{"table0", out, "--format", "ihex", "--name", "x"}, "--name applies to --format c only"},
       {{"table0", File("o.h"), "--format", "c", "--name", "int"},
-       "--name 'int' is no C identifier"},
+       "--name 'int' is a C or C++ keyword; give another name"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "sin"},
+       "--name 'sin' is a name <math.h> declares or defines; give another name"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "UINT8_MAX"},
+       "--name 'UINT8_MAX' is a name <stdint.h> declares or defines"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "main"},
+       "--name 'main' is the program's entry point"},
+      {{"table0", File("o.h"), "--format", "c", "--name", "x-y"},
+       "--name 'x-y' is no C identifier"},
+      {{"table0", File("o.h"), "--format", "c", "--align", "3"},
+       "--align '3' is no alignment: a power of two from 1 to 268435456"},
+      {{"table0", File("o.h"), "--format", "c", "--section", ".a b"},
+       "--section '.a b' is no section name"},
+      {{"table0", out, "--format", "ihex", "--align", "4"}, "--align applies to --format c only"},
+      {{"table0", out, "--format", "ihex", "--section", ".s"},
+       "--section applies to --format c only"},
+      {{"table0", out, "--format", "ihex", "--address", "08040000"},
+       "--address '08040000' starts with 0 but not 0x: write 0x08040000 for a hexadecimal "
+       "address"},
+      {{"table0", out, "--format", "ihex", "--address", "010"},
+       "--address '010' starts with 0 but not 0x: write 0x010"},
+      {{"table0", out, "--format", "ihex", "--address", "0x"}, "--address '0x' is no address"},
+      {{"table0", out, "--format", "ihex", "--address", "0x100000000"},
+       "--address '0x100000000' is no address: it is past 0xFFFFFFFF"},
   };
   for (const Case& c : cases) {
     const test::CliResult run = Cli(c.args);
@@ -168,6 +213,103 @@ TEST_F(FormatsCliTest, ContradictingOptionsAreUsageErrors) {
     EXPECT_EQ(Read("out.hex"), kSentinel);
     EXPECT_FALSE(Exists(File("o.h")));
   }
+}
+
+// The text of a hex file without the lines that start with any of drop.
+std::string Without(const std::string& text, const std::vector<std::string>& drop) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string line = text.substr(at, end - at);
+    bool dropped = false;
+    for (const std::string& d : drop) dropped = dropped || line.compare(0, d.size(), d) == 0;
+    if (!dropped) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
+// A firmware image in each form that holds a table among other data: code at
+// the start of flash, the table at 0x08040000 (its own section in the ELF).
+TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
+  ASSERT_EQ(Cli({"table1", File("t.bin")}).status, 0);
+  const Bytes table = Read("t.bin");
+  const Bytes code = formats::test::SampleBytes(200);
+  const std::string codeHex = formats::WriteIntelHex(code.data(), code.size(), 0x08000000);
+  const std::string tableHex = formats::WriteIntelHex(table.data(), table.size(), 0x08040000);
+  const std::string codeSrec = formats::WriteSrec(code.data(), code.size(), 0x08000000, "fw");
+  const std::string tableSrec = formats::WriteSrec(table.data(), table.size(), 0x08040000, "t");
+  struct Image {
+    const char* name;
+    Bytes file;
+    std::string format;  // what info says it read
+  };
+  const std::string hex = Without(codeHex, {":00000001"}) + tableHex;
+  const std::string srec = Without(codeSrec, {"S5", "S7"}) + Without(tableSrec, {"S0", "S5"});
+  const Image images[] = {
+      {"fw.hex", Bytes(hex.begin(), hex.end()), "Intel HEX at 0x08040000"},
+      {"fw.srec", Bytes(srec.begin(), srec.end()), "S-records at 0x08040000, header \"fw\""},
+      {"fw.elf",
+       formats::test::MakeElf(false, false, {{0x08000000, code}, {0x08040000, table}},
+                              {{".text", 0x08000000, code}, {".kestrum", 0x08040000, table}}),
+       "ELF segments at 0x08040000"},
+  };
+  const std::string expectedOnto = File("expected.bin");
+  ASSERT_EQ(Cli({"table1", expectedOnto, "--onto", File("t.bin"), "--help0", "-"}).status, 0);
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.name);
+    const std::string path = Put(image.name, image.file);
+    // Without --at: what it holds, and a question for --at.
+    test::CliResult run = Cli({"info", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(": it holds 2 regions, 0x08000000-0x080000C7 (200 bytes) and "
+                     "0x08040000-0x08040FFF (4096 bytes): give --at with the table's address"),
+        std::string::npos)
+        << run.err;
+    run = Cli({"info", path, "--at", "0x08040000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.outText().find("Format: " + image.format + "\n"), std::string::npos)
+        << run.outText();
+    EXPECT_NE(run.outText().find("Table 1 samples (bytes 0-127): yes"), std::string::npos)
+        << run.outText();
+    run = Cli({"compare", path, File("t.bin"), "--at", "134479872"});  // 0x08040000 in decimal
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.outText().find("Result: equal\n"), std::string::npos) << run.outText();
+    const std::string onto = File("onto.bin");
+    run = Cli({"table1", onto, "--onto", path, "--at", "0x08040000", "--help0", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read("onto.bin"), Read("expected.bin"));
+    // No table at the address the code is at: the data end before a table's length.
+    run = Cli({"info", path, "--at", "0x08000000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the data from 0x08000000 end after 200 bytes, short of a table"),
+              std::string::npos)
+        << run.err;
+  }
+  // An ELF section by its name; a section asked of a hex file.
+  const std::string elf = File("fw.elf");
+  test::CliResult run = Cli({"compare", elf, File("t.bin"), "--at", ".kestrum"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.outText().find("A: " + Absolute(elf) + " (ELF section .kestrum at 0x08040000)"),
+            std::string::npos)
+      << run.outText();
+  run = Cli({"info", File("fw.hex"), "--at", ".kestrum"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--at names a section, and only an ELF file has sections"),
+            std::string::npos)
+      << run.err;
+  // An address as objdump prints it is refused, not read as decimal.
+  run = Cli({"info", File("fw.hex"), "--at", "08040000"});
+  EXPECT_EQ(run.status, 64);
+  EXPECT_NE(run.err.find("--at '08040000' starts with 0 but not 0x: write 0x08040000"),
+            std::string::npos)
+      << run.err;
+  run = Cli({"table1", File("x.bin"), "--at", "0x08040000"});
+  EXPECT_EQ(run.status, 64);
+  EXPECT_NE(run.err.find("--at applies to --onto's file only: give --onto"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Exists(File("x.bin")));
 }
 
 TEST_F(FormatsCliTest, OntoInfoAndCompareReadEveryFormat) {
@@ -213,44 +355,89 @@ TEST_F(FormatsCliTest, MalformedHexFilesAreRefusedByLine) {
   };
   // Line 3 of the Intel HEX file is the record of bytes 32-47.
   const std::string line3 = good.substr(good.find(":10002000"), 43);
+  const std::string kEnd = ":00000001FF\n";
   std::string badChecksum = line3;
   badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
+  // The table's last records and the end record gone: cut short.
+  const std::string cut = good.substr(0, good.find(":100F0000"));
+  // A record that puts other values where line 3 put bytes 32-47.
+  ASSERT_EQ(Cli({"table0", File("t0.bin")}).status, 0);
+  const Bytes t0 = Read("t0.bin");
+  Bytes changed(t0.begin() + 32, t0.begin() + 48);
+  changed[0] ^= 1;
+  const std::string otherRecord = formats::WriteIntelHex(changed.data(), changed.size(), 32);
+  const std::string otherData = otherRecord.substr(0, otherRecord.find('\n'));
   struct Case {
     const char* name;
     std::string text;
-    std::string message;
+    std::vector<std::string> at;  // --at and its value, or nothing
+    std::string message;          // the whole line after the file's name
   };
   const Case cases[] = {
-      {"bad checksum", edit(good, 3, badChecksum),
-       ", line 3: bad checksum; as Intel HEX it holds "
-       "no table file."},
-      {"overrunning record", edit(good, 3, ":14" + line3.substr(3)),
-       ", line 3: the record's count says 20 data bytes, it holds 16; as Intel HEX"},
-      {"address gap", edit(good, 3, ""),
-       ", line 4: a gap: the data record starts at 0x00000030, the data before end at 0x00000020"},
-      {"S-record gap", edit(goodSrec, 3, ""),
-       ", line 4: a gap: the data record starts at 0x00000020, the data before end at "
-       "0x00000010; as S-records it holds no table file."},
+      {"bad checksum",
+       edit(good, 3, badChecksum),
+       {},
+       ":3: error: bad checksum; as Intel HEX it holds no table file."},
+      {"overrunning record",
+       edit(good, 3, ":14" + line3.substr(3)),
+       {},
+       ":3: error: the record's count says 20 data bytes, it holds 16; as Intel HEX it holds no "
+       "table file."},
+      {"other data over placed bytes",
+       good.substr(0, good.rfind(':')) + otherData + "\n" + kEnd,
+       {},
+       ":257: error: the data record puts other data at 0x00000020 than a record "
+       "before it placed there; as Intel HEX it holds no table file."},
+      {"a gap inside the table",
+       edit(good, 3, ""),
+       {"--at", "0"},
+       ":2: error: the data from 0x00000000 end after 32 bytes, short of a table: a gap or "
+       "a table cut short; as Intel HEX it holds no table file."},
+      {"a table cut short",
+       cut,
+       {},
+       ":240: error: the file ends without an end or count record, 3840 bytes from "
+       "0x00000000, short of a table: it may be cut short; as Intel HEX it holds no table "
+       "file."},
+      {"a count that lies",
+       edit(goodSrec, 3, ""),
+       {},
+       ":258: error: the count record says 256 data records, 255 came before it; as S-records it "
+       "holds no table file."},
   };
   const std::string out = Put("out.bin", kSentinel);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string bad = PutText("bad.hex", c.text);
-    const std::string expected = Absolute(bad) + c.message;
-    test::CliResult run = Cli({"table1", out, "--onto", bad});
+    // The compiler's form, from the line's start, without kestrum-cli's prefix.
+    const std::string expected = Absolute(bad) + c.message + "\n";
+    std::vector<std::string> onto = {"table1", out, "--onto", bad};
+    std::vector<std::string> info = {"info", bad};
+    std::vector<std::string> compare = {"compare", bad, File("t0.hex"), "--diff-picture",
+                                        File("d.png")};
+    for (auto* args : {&onto, &info, &compare}) args->insert(args->end(), c.at.begin(), c.at.end());
+    test::CliResult run = Cli(onto);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(Read("out.bin"), kSentinel);
-    run = Cli({"info", bad});
+    run = Cli(info);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(run.out, "");
-    run = Cli({"compare", bad, File("t0.hex"), "--diff-picture", File("d.png")});
+    run = Cli(compare);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, expected);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(Exists(File("d.png")));
   }
+  // Two regions and no --at: what the file holds, and a question for --at.
+  const std::string two = PutText("two.hex", edit(good, 3, ""));
+  const test::CliResult run = Cli({"info", two});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kestrum-cli: error: " + Absolute(two) +
+                         ": it holds 2 regions, 0x00000000-0x0000001F (32 bytes) and "
+                         "0x00000030-0x00000FFF (4048 bytes): give --at with the table's "
+                         "address; as Intel HEX it holds no table file.\n");
 }
 
 // The pairs the dialog's sequences make, with compare's exact report.

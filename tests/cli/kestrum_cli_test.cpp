@@ -262,9 +262,10 @@ struct WarningCase {
     return file;
   }
 
-  // What stderr says about the bitmap at path, each finding at the given level.
+  // What stderr says about the bitmap at path, each finding at the given
+  // level; the end of the data is a warning, which --strict leaves out.
   std::string Messages(const std::string& path, const std::string& level) const {
-    std::string text = endOfFile ? "kestrum-cli: End of file\n" : "";
+    std::string text = endOfFile && level == "warning" ? "kestrum-cli: warning: End of file\n" : "";
     for (const std::string& f : findings)
       text += "kestrum-cli: " + level + ": " + path + ": " + f + "\n";
     return text;

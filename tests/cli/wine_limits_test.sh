@@ -16,9 +16,9 @@ export LC_ALL=C.UTF-8
 rm -rf "$work"
 mkdir -p "$work/hostile" "$work/at-limit"
 cd "$work"
-"$emulator" "$corpus" --limits . || fail "picture_corpus.exe --limits failed"
-/usr/bin/convert "$photo" -resize '8000x8000!' -quality 90 at-limit/photo-8000.jpg ||
-  fail "ImageMagick could not make the 8000 x 8000 photo"
+# The photo goes by a name relative to here, which needs no translation for Wine.
+ln -s "$photo" photo.jpg
+"$emulator" "$corpus" --limits . photo.jpg || fail "picture_corpus.exe --limits failed"
 
 # run LIMIT_MIB ARG...: kestrum-cli.exe ARG...; sets status, mib, seconds.
 run() {

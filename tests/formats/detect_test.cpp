@@ -11,7 +11,7 @@
 namespace kestrum::formats {
 namespace {
 
-const std::vector<std::size_t> kSizes = {4096, 245760};
+const TableRequest kSizes = {std::nullopt, "", {4096, 245760}, std::nullopt};
 
 Bytes AsBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -56,11 +56,14 @@ TEST(DetectTest, RecordsWriteWithTheirFormatsWriters) {
   request.name = "sine";
   request.kind = "Table 1";
   request.maker = "Kestrum 9";
+  request.alignment = 16;
+  request.section = ".tables";
   request.crc32 = [](const std::uint8_t*, std::size_t size) {
     return static_cast<std::uint32_t>(size * 7);
   };
   EXPECT_EQ(RecordOf(TableFormat::kCArray).write(request),
-            WriteCArray(table.data(), table.size(), {"sine", "Kestrum 9", "Table 1", 2100}));
+            WriteCArray(table.data(), table.size(),
+                        {"sine", "Kestrum 9", "Table 1", 2100, 16, ".tables"}));
   EXPECT_EQ(RecordOf(TableFormat::kIntelHex).write(request),
             WriteIntelHex(table.data(), table.size(), 0x2000));
   EXPECT_EQ(RecordOf(TableFormat::kSrec).write(request),
@@ -96,6 +99,18 @@ TEST(DetectTest, ATableFileLengthIsBinaryWhateverItHolds) {
   TableFormat format{};
   ASSERT_EQ(DecodeTableFile(colons, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded);
   EXPECT_EQ(format, TableFormat::kBinary);
+  // So is a table that opens with the ELF magic number, unless --at asks for
+  // a place in an ELF file.
+  Bytes magic(4096, 0);
+  const std::uint8_t elf[] = {0x7F, 'E', 'L', 'F'};
+  std::copy(std::begin(elf), std::end(elf), magic.begin());
+  ASSERT_EQ(DecodeTableFile(magic, kSizes, &decoded, &error, &format), DecodeOutcome::kDecoded);
+  EXPECT_EQ(decoded.bytes, magic);
+  EXPECT_TRUE(decoded.within.empty());
+  TableRequest at = kSizes;
+  at.at = 0;
+  EXPECT_EQ(DecodeTableFile(magic, at, &decoded, &error, &format), DecodeOutcome::kMalformed);
+  EXPECT_EQ(decoded.within, "ELF file");
 }
 
 TEST(DetectTest, TellsMalformedFromForeign) {

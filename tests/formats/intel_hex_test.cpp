@@ -43,30 +43,93 @@ TEST(IntelHexTest, ReadsBackWhatItWrites) {
     }
 }
 
+// One record's line: count, address, type, data and the checksum that
+// brings their sum to zero.
+std::string Record(std::uint8_t type, std::uint16_t address, const Bytes& data) {
+  Bytes fields = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+                  static_cast<std::uint8_t>(address), type};
+  fields.insert(fields.end(), data.begin(), data.end());
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : fields) sum = static_cast<std::uint8_t>(sum + b);
+  fields.push_back(static_cast<std::uint8_t>(0x100 - sum));
+  std::string line = ":";
+  for (std::uint8_t b : fields) AppendHexByte(line, b);
+  return line + "\n";
+}
+
+const std::string kEnd = ":00000001FF\n";
+
 TEST(IntelHexTest, RefusesMalformedFilesAtTheirLine) {
   const std::string good = ":03000000010203F7\n:03000300040506EB\n:00000001FF\n";
   const test::RefusalCase cases[] = {
       {"bad checksum", ":03000000010203F7\n:03000300040506EC\n:00000001FF\n", 2, "bad checksum"},
       {"a record that overruns its line", ":03000000010203F7\n:05000300040506E6\n:00000001FF\n", 2,
        "the record's count says 5 data bytes, it holds 3"},
-      {"an address gap", ":03000000010203F7\n:03000400040506EA\n:00000001FF\n", 2,
-       "a gap: the data record starts at 0x00000004, the data before end at 0x00000003"},
-      {"an overlap", ":03000000010203F7\n:03000200040506EC\n:00000001FF\n", 2,
-       "an overlap: the data record starts at 0x00000002, the data before end at 0x00000003"},
-      {"past its 64 KiB", ":02FFFF000102FD\n:00000001FF\n", 1,
-       "the data record runs past the end of its 64 KiB"},
-      {"no end record", ":03000000010203F7\n", 2, "no end-of-file record"},
+      {"other data over placed bytes", ":03000000010203F7\n:03000200040506EC\n:00000001FF\n", 2,
+       "the data record puts other data at 0x00000002 than a record before it placed there"},
+      {"other data, records out of order",
+       Record(0, 0x10, {1, 2, 3}) + Record(0, 0, {9}) + Record(0, 0x11, {2, 7}) + kEnd, 3,
+       "the data record puts other data at 0x00000012 than a record before it placed there"},
+      {"past its segment", Record(2, 0, {0x10, 0x00}) + ":02FFFF000102FD\n" + kEnd, 2,
+       "the data record runs past the end of its segment"},
       {"after the end", good + ":03000600070809DF\n", 4, "a record after the end-of-file record"},
       {"not a record", ":03000000010203F7\n03000300040506E8\n:00000001FF\n", 2,
        "the record does not start with ':'"},
       {"not hex", ":03000000010203F7\n:0300030004G506EB\n:00000001FF\n", 2,
        "column 12 is not a hex digit"},
+      {"no data", kEnd, 1, "no data records"},
   };
   Decoded decoded;
   DecodeError error;
   ASSERT_TRUE(ReadIntelHex(good, &decoded, &error));
   EXPECT_EQ(decoded.bytes, (Bytes{1, 2, 3, 4, 5, 6}));
   test::ExpectRefusals(ReadIntelHex, cases);
+}
+
+// What srec_cat and objcopy write and read: records in any order, bytes
+// placed twice with the same values, a record across 64 KiB under a linear
+// base, no end record, data in several regions.
+TEST(IntelHexTest, ReadsWhatOtherToolsWrite) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::uint64_t, Bytes>> regions;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"in order", Record(0, 0, {1, 2}) + Record(0, 2, {3}) + kEnd, {{0, {1, 2, 3}}}, true},
+      {"out of order", Record(0, 2, {3}) + Record(0, 0, {1, 2}) + kEnd, {{0, {1, 2, 3}}}, true},
+      {"a duplicate",
+       Record(0, 0, {1, 2}) + Record(0, 1, {2, 3}) + Record(0, 0, {1}) + kEnd,
+       {{0, {1, 2, 3}}},
+       true},
+      {"a record that closes a gap",
+       Record(0, 0, {1}) + Record(0, 3, {4}) + Record(0, 1, {2, 3}) + kEnd,
+       {{0, {1, 2, 3, 4}}},
+       true},
+      {"across 64 KiB under type 04",
+       Record(4, 0, {0x08, 0x00}) + Record(0, 0xFFFE, {1, 2, 3, 4}) + kEnd,
+       {{0x0800FFFE, {1, 2, 3, 4}}},
+       true},
+      {"across 64 KiB without a base", Record(0, 0xFFFF, {1, 2}) + kEnd, {{0xFFFF, {1, 2}}}, true},
+      {"no end record", Record(0, 0, {1, 2}), {{0, {1, 2}}}, false},
+      {"two regions",
+       Record(0, 0x100, {5}) + Record(0, 0, {1, 2}) + kEnd,
+       {{0, {1, 2}}, {0x100, {5}}},
+       true},
+  };
+  for (const Case& c : cases) {
+    Decoded decoded;
+    DecodeError error;
+    ASSERT_TRUE(ReadIntelHex(c.text, &decoded, &error))
+        << c.name << ": line " << error.line << ": " << error.what;
+    ASSERT_EQ(decoded.regions.size(), c.regions.size()) << c.name;
+    for (std::size_t i = 0; i < c.regions.size(); ++i) {
+      EXPECT_EQ(decoded.regions[i].address, c.regions[i].first) << c.name;
+      EXPECT_EQ(decoded.regions[i].bytes, c.regions[i].second) << c.name;
+    }
+    EXPECT_EQ(decoded.whole, c.whole) << c.name;
+  }
 }
 
 TEST(IntelHexTest, TakesCrlfAndSegmentAddresses) {

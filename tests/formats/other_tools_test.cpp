@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "formats/c_array.h"
+#include "formats/detect.h"
 #include "formats/intel_hex.h"
 #include "formats/srec.h"
 #include "sample_bytes.h"
@@ -60,7 +61,9 @@ const char kWriter[] =
 TEST_F(OtherToolsTest, CompilersWriteTheArrayBack) {
   for (std::size_t size : {std::size_t{4096}, std::size_t{245760}}) {
     const Bytes bytes = test::SampleBytes(size);
-    Put("table.h", WriteCArray(bytes.data(), size, {"logo", "Kestrum 1.0.0.1", "BMP Table", 0}));
+    Put("table.h",
+        WriteCArray(bytes.data(), size,
+                    {"logo", "Kestrum 1.0.0.1", "BMP Table", 0, kDefaultCAlignment, ""}));
     const std::string c = Put("writer.c", kWriter);
     const std::string cpp = Put("writer.cpp", kWriter);
     const std::string flags = " -Wall -Wextra -pedantic -Werror -o ";
@@ -103,6 +106,50 @@ TEST_F(OtherToolsTest, SrecCatReadsTheHexFormatsBack) {
         EXPECT_EQ(Read(out), bytes) << c.name << " " << kind << " " << size;
       }
     }
+}
+
+// Every file srec_cat and objcopy write from the raw bytes, in their own
+// defaults (srec_cat: S-records without an end record, S1 and S2 mixed, Intel
+// HEX records across 64 KiB) and with srec_cat's longest records (255 data
+// bytes in Intel HEX, 250 in S-records), reads back
+// as the same table at the same address.
+TEST_F(OtherToolsTest, ReadsWhatSrecCatAndObjcopyWrite) {
+  const std::uint32_t addresses[] = {0, 0xF800, 0x0800FFF8, 0x1000000};
+  for (std::size_t size : {std::size_t{4096}, std::size_t{245760}}) {
+    const Bytes bytes = test::SampleBytes(size);
+    const std::string bin = Put("t.bin", std::string(bytes.begin(), bytes.end()));
+    for (std::uint32_t address : addresses) {
+      const std::string at = std::to_string(address);
+      const std::string srecCat =
+          std::string(KESTRUM_SREC_CAT) + " '" + bin + "' -Binary -offset " + at;
+      const std::string objcopy =
+          std::string(KESTRUM_OBJCOPY) + " -I binary --change-addresses " + at + " '" + bin + "' ";
+      const std::string out = (dir_ / "image").string();
+      const std::string writers[] = {
+          srecCat + " -o '" + out + "'",
+          // An S3 record holds 250 data bytes at most; srec_cat refuses 255.
+          srecCat + " -o '" + out + "' -Output_Block_Size 250",
+          srecCat + " -o '" + out + "' -Intel",
+          srecCat + " -o '" + out + "' -Intel -Output_Block_Size 255",
+          objcopy + "-O srec '" + out + "'",
+          objcopy + "-O ihex '" + out + "'",
+      };
+      for (const std::string& writer : writers) {
+        fs::remove(out);
+        ASSERT_EQ(Run(writer), 0) << writer;
+        const Bytes file = Read(out);
+        Decoded decoded;
+        DecodeError error;
+        TableFormat format{};
+        ASSERT_EQ(DecodeTableFile(file, {std::nullopt, "", {4096, 245760}, std::nullopt}, &decoded,
+                                  &error, &format),
+                  DecodeOutcome::kDecoded)
+            << writer << ": line " << error.line << ": " << error.what;
+        EXPECT_EQ(decoded.address, address) << writer;
+        EXPECT_EQ(decoded.bytes, bytes) << writer;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -59,27 +59,88 @@ TEST(SrecTest, ReadsBackWhatItWrites) {
     }
 }
 
+// One record's line: the type, the count, the address in the type's width,
+// the data and the ones' complement checksum.
+std::string Record(int type, std::uint32_t address, const Bytes& data) {
+  const std::size_t width = type == 2 || type == 8 || type == 6 ? 3
+                            : type == 3 || type == 7            ? 4
+                                                                : 2;
+  Bytes fields = {static_cast<std::uint8_t>(width + data.size() + 1)};
+  for (std::size_t i = width; i-- > 0;)
+    fields.push_back(static_cast<std::uint8_t>(address >> (8 * i)));
+  fields.insert(fields.end(), data.begin(), data.end());
+  std::uint8_t sum = 0;
+  for (std::uint8_t b : fields) sum = static_cast<std::uint8_t>(sum + b);
+  fields.push_back(static_cast<std::uint8_t>(~sum));
+  std::string line = "S" + std::to_string(type);
+  for (std::uint8_t b : fields) AppendHexByte(line, b);
+  return line + "\n";
+}
+
 TEST(SrecTest, RefusesMalformedFilesAtTheirLine) {
   const std::string head = "S004000054A7\n";
   const test::RefusalCase cases[] = {
       {"bad checksum", head + "S1060000010203F4\nS5030001FB\nS9030000FC\n", 2, "bad checksum"},
       {"a record that overruns its line", head + "S1080000010203F1\nS5030001FB\nS9030000FC\n", 2,
        "the record's count says 8 bytes follow it, 6 do"},
-      {"an address gap", head + "S1060000010203F3\nS1060004040506E6\nS5030002FA\nS9030000FC\n", 3,
-       "a gap: the data record starts at 0x00000004, the data before end at 0x00000003"},
+      {"other data over placed bytes",
+       head + Record(1, 0, {1, 2, 3}) + Record(2, 2, {4}) + Record(5, 2, {}), 3,
+       "the data record puts other data at 0x00000002 than a record before it placed there"},
       {"a wrong count", head + "S1060000010203F3\nS5030002FA\nS9030000FC\n", 3,
        "the count record says 2 data records, 1 came before it"},
-      {"an end of another kind", head + "S1060000010203F3\nS70500000000FA\n", 3,
-       "an S7 end after S1 data records"},
-      {"no end record", head + "S1060000010203F3\n", 3, "no end record (S7, S8 or S9)"},
       {"not a record", head + "X1060000010203F3\n", 2,
        "the record does not start with S0-S3 or S5-S9"},
+      {"after the end", head + Record(1, 0, {1}) + Record(9, 0, {}) + Record(1, 1, {2}), 4,
+       "a record after the end record"},
   };
   Decoded decoded;
   DecodeError error;
   ASSERT_TRUE(ReadSrec(head + "S1060000010203F3\nS5030001FB\nS9030000FC\n", &decoded, &error))
       << error.what;
   test::ExpectRefusals(ReadSrec, cases);
+}
+
+// What srec_cat writes by default: no end record when the data have no start
+// address (the count shows the file whole), S1 and S2 records mixed; and
+// records in any order, bytes placed twice alike, several regions.
+TEST(SrecTest, ReadsWhatOtherToolsWrite) {
+  const std::string head = "S004000054A7\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::uint64_t, Bytes>> regions;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a count, no end", head + Record(1, 0, {1, 2}) + Record(5, 1, {}), {{0, {1, 2}}}, true},
+      {"S1, S2 and S3 mixed",
+       head + Record(1, 0xFFFE, {1, 2}) + Record(2, 0x10000, {3}) + Record(3, 0x10001, {4}) +
+           Record(5, 3, {}),
+       {{0xFFFE, {1, 2, 3, 4}}},
+       true},
+      {"an end of another kind", head + Record(1, 0, {1}) + Record(7, 0, {}), {{0, {1}}}, true},
+      {"out of order, a duplicate",
+       head + Record(1, 2, {3}) + Record(1, 0, {1, 2}) + Record(1, 1, {2}) + Record(9, 0, {}),
+       {{0, {1, 2, 3}}},
+       true},
+      {"neither count nor end", head + Record(1, 0, {1, 2}), {{0, {1, 2}}}, false},
+      {"two regions",
+       head + Record(1, 0, {1}) + Record(3, 0x08000000, {2}) + Record(5, 2, {}),
+       {{0, {1}}, {0x08000000, {2}}},
+       true},
+  };
+  for (const Case& c : cases) {
+    Decoded decoded;
+    DecodeError error;
+    ASSERT_TRUE(ReadSrec(c.text, &decoded, &error))
+        << c.name << ": line " << error.line << ": " << error.what;
+    ASSERT_EQ(decoded.regions.size(), c.regions.size()) << c.name;
+    for (std::size_t i = 0; i < c.regions.size(); ++i) {
+      EXPECT_EQ(decoded.regions[i].address, c.regions[i].first) << c.name;
+      EXPECT_EQ(decoded.regions[i].bytes, c.regions[i].second) << c.name;
+    }
+    EXPECT_EQ(decoded.whole, c.whole) << c.name;
+  }
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ stub() { # $1: folder, $2: name, $3: body
   chmod +x "$1/$2"
 }
 windows=$work/windows.log
-record='printf "%s" "$(basename "$0")" >>"$KESTRUM_TEST_WINDOWS"; printf " [%s]" "$@" >>"$KESTRUM_TEST_WINDOWS"; echo >>"$KESTRUM_TEST_WINDOWS"'
+# One write a window: the launcher ends its set-up notice at any moment, and a
+# line cut there would run into the next window's.
+record='line=$(basename "$0"); for a in "$@"; do line="$line [$a]"; done; printf "%s\n" "$line" >>"$KESTRUM_TEST_WINDOWS"'
 stub "$work/zenity" zenity "$record"
 stub "$work/xmessage" zenity 'exit 1'
 stub "$work/xmessage" xmessage "$record"

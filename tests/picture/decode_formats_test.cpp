@@ -89,6 +89,21 @@ TEST(DecodeFormatsTest, AFlippedBitInAPngIsRefusedWhereverItIs) {
   }
 }
 
+// A filter type that does not exist, in the first row, a middle one and the
+// last: refused, interlaced or not.
+TEST(DecodeFormatsTest, AnUnknownRowFilterIsRefused) {
+  for (const bool interlaced : {false, true}) {
+    for (const int row : {0, 30, interlaced ? 89 : 47}) {  // 90 rows in the seven passes
+      SCOPED_TRACE(std::string(interlaced ? "interlaced" : "not interlaced") + ", row " +
+                   std::to_string(row));
+      const Bytes png = test::StreamedPng(64, 48, 2, interlaced, Pattern, row);
+      const Decoded decoded = Decode(png);
+      EXPECT_EQ(decoded.error, PictureError::kCorrupt);
+      EXPECT_NE(decoded.detail.find("damaged"), std::string::npos) << decoded.detail;
+    }
+  }
+}
+
 TEST(DecodeFormatsTest, CutFilesAreRefused) {
   const Bytes png = test::MakePng(64, 48, 8, 2, test::MakeRgb(64, 48, Pattern));
   const Bytes interlaced = test::StreamedPng(64, 48, 6, true, PatternWithAlpha);

@@ -125,12 +125,9 @@ TEST(PictureTest, DamagedAndUnknownFilesAreRefused) {
     EXPECT_EQ(decoded.error, c.error) << decoded.detail;
     EXPECT_FALSE(decoded.detail.empty());
   }
-  // libjpeg names the table; on Windows the header is judged before the
-  // system's imaging component sees the file, and this one has no frame.
+  // libjpeg names the table, on every platform.
   const std::string says = Decode(jpeg).detail;
-  EXPECT_TRUE(says.find("Huffman table") != std::string::npos ||
-              says.find("header is missing") != std::string::npos)
-      << says;
+  EXPECT_NE(says.find("Huffman table"), std::string::npos) << says;
   EXPECT_EQ(Decode(png).error, PictureError::kNone);
 }
 

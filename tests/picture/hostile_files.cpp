@@ -125,7 +125,7 @@ Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& sam
 }
 
 Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
-                  std::uint8_t (*sample)(int x, int y, int c)) {
+                  std::uint8_t (*sample)(int x, int y, int c), int badRow) {
   const int channels = colourType == 6 ? 4 : 3;
   // Adam7's passes, or one pass of every pixel.
   static const int kX0[] = {0, 4, 0, 2, 0, 1, 0}, kDx[] = {8, 8, 4, 4, 2, 2, 1};
@@ -139,10 +139,11 @@ Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
   z_stream z{};
   deflateInit(&z, 6);
   Bytes packed, row;
+  int rows = 0;
   for (int pass = 0; pass < passes; ++pass) {
     if (x0[pass] >= width) continue;
     for (int y = y0[pass]; y < height; y += dy[pass]) {
-      row.assign(1, 0);  // no filter
+      row.assign(1, rows++ == badRow ? 5 : 0);  // no filter
       for (int x = x0[pass]; x < width; x += dx[pass])
         for (int c = 0; c < channels; ++c) row.push_back(sample(x, y, c));
       Deflate(z, row, Z_NO_FLUSH, packed);

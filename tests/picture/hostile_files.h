@@ -24,9 +24,10 @@ Bytes MakePng(int width, int height, int depth, int colourType, const Bytes& sam
               const Bytes& extraChunks = {});
 // An 8-bit PNG of colour type 2 (RGB) or 6 (RGBA), interlaced or not, made
 // a row at a time so that only the file is ever held: sample gives each
-// pixel's channel c. The IDAT chunks end before IEND.
+// pixel's channel c. The IDAT chunks end before IEND. With badRow, that row
+// of the stream (counted over all passes) gets filter type 5, which there is not.
 Bytes StreamedPng(int width, int height, int colourType, bool interlaced,
-                  std::uint8_t (*sample)(int x, int y, int c));
+                  std::uint8_t (*sample)(int x, int y, int c), int badRow = -1);
 // 1 x 1 grey, whose one IDAT chunk inflates to 2 GiB (about 2 MB of it).
 Bytes PngBomb();
 

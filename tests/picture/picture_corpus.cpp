@@ -9,11 +9,13 @@
 //   picture_corpus DIR
 // With --limits, instead: DIR/hostile/ (bombs and false claims, each to be
 // refused quickly in little memory) and DIR/at-limit/ (8192 x 8192 pictures,
-// 256 MiB decoded, to be converted), for tests/cli/wine_limits_test.sh.
-//   picture_corpus --limits DIR
+// 256 MiB decoded, and PHOTO scaled to 8000 x 8000 as a JPEG, to be
+// converted), for tests/cli/wine_limits_test.sh.
+//   picture_corpus --limits DIR PHOTO
 #include <cstdio>
 #include <string>
 
+#include "picture/decode.h"
 #include "tests/picture/hostile_files.h"
 #include "tests/support/picture_fixture.h"
 
@@ -129,7 +131,35 @@ int Main(const std::string& dir) {
   return failed == 0 ? 0 : 1;
 }
 
-int Limits(const std::string& dir) {
+// The photo decoded, scaled to side x side by taking the nearest pixel (its
+// detail stays a photo's), as a baseline JPEG.
+Bytes ScaledPhoto(const std::string& path, int side) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  Bytes file;
+  std::uint8_t block[1 << 16];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
+    file.insert(file.end(), block, block + n);
+  std::fclose(f);
+  const Decoded photo = DecodePicture(file.data(), file.size(), Rgb{});
+  if (photo.error != PictureError::kNone) return {};
+  const Picture& p = photo.picture;
+  Bytes rgb(static_cast<std::size_t>(side) * side * 3);
+  for (int y = 0; y < side; ++y) {
+    const std::uint8_t* row =
+        &p.pixels[static_cast<std::size_t>(static_cast<long long>(y) * p.height / side) * p.width *
+                  3];
+    for (int x = 0; x < side; ++x) {
+      const std::uint8_t* from =
+          row + static_cast<std::size_t>(static_cast<long long>(x) * p.width / side) * 3;
+      std::uint8_t* to = &rgb[(static_cast<std::size_t>(y) * side + x) * 3];
+      to[0] = from[0], to[1] = from[1], to[2] = from[2];
+    }
+  }
+  return MakeJpeg(side, side, rgb, false);
+}
+
+int Limits(const std::string& dir, const std::string& photoPath) {
   int failed = 0;
   const std::string hostile = dir + "/hostile/", large = dir + "/at-limit/";
   Bytes claims(54, 0);  // 8192 x 8192 pixels claimed, none there
@@ -148,6 +178,12 @@ int Limits(const std::string& dir) {
   });
   failed += Write(large + "large.png", MakePng(side, side, 8, 2, rgb));
   failed += Write(large + "large.jpg", MakeJpeg(side, side, rgb, true));
+  const Bytes photo = ScaledPhoto(photoPath, 8000);
+  if (photo.empty()) {
+    std::fprintf(stderr, "picture_corpus: cannot read the photo %s\n", photoPath.c_str());
+    return 1;
+  }
+  failed += Write(large + "photo-8000.jpg", photo);
   return failed == 0 ? 0 : 1;
 }
 
@@ -155,11 +191,13 @@ int Limits(const std::string& dir) {
 }  // namespace kestrum::test
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--limits") return kestrum::test::Limits(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--limits")
+    return kestrum::test::Limits(argv[2], argv[3]);
   if (argc != 2) {
-    std::fprintf(stderr,
-                 "usage: picture_corpus DIR (with DIR/sound and DIR/damaged made)\n"
-                 "       picture_corpus --limits DIR (with DIR/hostile and DIR/at-limit made)\n");
+    std::fprintf(
+        stderr,
+        "usage: picture_corpus DIR (with DIR/sound and DIR/damaged made)\n"
+        "       picture_corpus --limits DIR PHOTO (with DIR/hostile and DIR/at-limit made)\n");
     return 2;
   }
   return kestrum::test::Main(argv[1]);

@@ -1,0 +1,162 @@
+// Regions of placed data and the table out of them; see the header.
+#include "formats/memory_image.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "formats/record_text.h"
+
+namespace kestrum::formats {
+
+namespace {
+
+constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+
+std::string Sizes(const std::vector<std::size_t>& sizes, const std::string& last) {
+  std::vector<std::string> each;
+  for (std::size_t size : sizes) each.push_back(std::to_string(size));
+  return JoinWords(each, last);
+}
+
+std::string RegionsText(const std::vector<Region>& regions) {
+  std::vector<std::string> each;
+  for (const Region& r : regions) each.push_back(RegionText(r));
+  return JoinWords(each, "and");
+}
+
+}  // namespace
+
+bool MemoryImage::Add(std::uint64_t address, const std::uint8_t* data, std::size_t size,
+                      std::size_t line, std::string* what) {
+  if (size == 0) return true;  // a record without data places nothing
+  const std::uint64_t end = address + size;
+  if (end > kFourGiB) {
+    *what = "the data record runs past 4 GiB";
+    return false;
+  }
+  // Bytes placed already must be the same.
+  auto it = regions_.upper_bound(address);
+  if (it != regions_.begin() && std::prev(it)->second.end() > address) --it;
+  for (auto j = it; j != regions_.end() && j->first < end; ++j) {
+    const Region& r = j->second;
+    const std::uint64_t from = std::max(address, r.address);
+    const std::uint64_t to = std::min(end, r.end());
+    for (std::uint64_t a = from; a < to; ++a)
+      if (r.bytes[a - r.address] != data[a - address]) {
+        *what = "the data record puts other data at " + HexAddress(a) +
+                " than a record before it placed there";
+        return false;
+      }
+  }
+  // The region that ends where the record starts (or holds its start) grows.
+  auto target = regions_.upper_bound(address);
+  if (target != regions_.begin() && std::prev(target)->second.end() >= address)
+    --target;
+  else
+    target = regions_.emplace_hint(target, address, Region{address, {}, line, line});
+  Region& grown = target->second;
+  if (grown.end() < end) {
+    grown.bytes.resize(end - grown.address);
+    grown.endLine = line;
+  }
+  std::copy(data, data + size,
+            grown.bytes.begin() + static_cast<std::ptrdiff_t>(address - grown.address));
+  // ... and takes in the regions it now reaches.
+  for (auto next = std::next(target); next != regions_.end() && next->first <= grown.end();) {
+    const Region& r = next->second;
+    if (r.end() > grown.end()) {
+      grown.bytes.insert(grown.bytes.end(),
+                         r.bytes.begin() + static_cast<std::ptrdiff_t>(grown.end() - r.address),
+                         r.bytes.end());
+      grown.endLine = r.endLine;
+    }
+    next = regions_.erase(next);
+  }
+  return true;
+}
+
+bool FinishImage(MemoryImage& image, TableFormat format, bool whole, std::size_t lastLine,
+                 Decoded* decoded, DecodeError* error) {
+  if (image.empty()) return Refuse(lastLine, "no data records", error);
+  decoded->format = format;
+  decoded->regions = image.Take();
+  decoded->whole = whole;
+  decoded->lastLine = lastLine;
+  const Region& first = decoded->regions.front();
+  decoded->bytes = decoded->regions.size() == 1 ? first.bytes : Bytes();
+  decoded->address = static_cast<std::uint32_t>(first.address);
+  return true;
+}
+
+std::vector<Region> MemoryImage::Take() {
+  std::vector<Region> regions;
+  regions.reserve(regions_.size());
+  for (auto& [start, region] : regions_) regions.push_back(std::move(region));
+  regions_.clear();
+  return regions;
+}
+
+std::string RegionText(const Region& region) {
+  return HexAddress(region.address) + "-" + HexAddress(region.end() - 1) + " (" +
+         std::to_string(region.bytes.size()) + " bytes)";
+}
+
+bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error) {
+  std::vector<Region>& regions = decoded->regions;
+  if (regions.empty()) return Refuse(decoded->lastLine, "no data records", error);
+  const Region* region = &regions.front();
+  std::uint64_t from = region->address;
+  if (!request.at) {
+    if (regions.size() > 1)
+      return Refuse(0,
+                    "it holds " + std::to_string(regions.size()) + " regions, " +
+                        RegionsText(regions) + ": give --at with the table's address",
+                    error);
+  } else {
+    from = *request.at;
+    const auto holds = std::find_if(regions.begin(), regions.end(), [&](const Region& r) {
+      return r.address <= from && from < r.end();
+    });
+    if (holds == regions.end())
+      return Refuse(0, "no data at " + HexAddress(from) + "; it holds " + RegionsText(regions),
+                    error);
+    region = &*holds;
+  }
+  const std::size_t offset = static_cast<std::size_t>(from - region->address);
+  const std::size_t run = region->bytes.size() - offset;
+  std::size_t length = run;
+  const auto& sizes = request.sizes;
+  if (request.at && !sizes.empty() && std::find(sizes.begin(), sizes.end(), run) == sizes.end()) {
+    std::vector<std::size_t> fitting;
+    std::copy_if(sizes.begin(), sizes.end(), std::back_inserter(fitting),
+                 [run](std::size_t size) { return size <= run; });
+    if (fitting.empty())
+      return Refuse(region->endLine,
+                    "the data from " + HexAddress(from) + " end after " + std::to_string(run) +
+                        " bytes, short of a table: a gap or a table cut short",
+                    error);
+    if (fitting.size() > 1 && request.prefer &&
+        std::find(fitting.begin(), fitting.end(), *request.prefer) != fitting.end())
+      fitting = {*request.prefer};
+    if (fitting.size() > 1)
+      return Refuse(region->line,
+                    "the data from " + HexAddress(from) + " run on for " + std::to_string(run) +
+                        " bytes, room for a table of " + Sizes(fitting, "or") +
+                        " bytes: compare it with a table file of the length meant",
+                    error);
+    length = fitting.front();
+  }
+  if (!decoded->whole && !sizes.empty() &&
+      std::find(sizes.begin(), sizes.end(), length) == sizes.end())
+    return Refuse(decoded->lastLine,
+                  "the file ends without an end or count record, " + std::to_string(run) +
+                      " bytes from " + HexAddress(from) + ", short of a table: it may be cut short",
+                  error);
+  const auto begin = region->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+  decoded->bytes.assign(begin, begin + static_cast<std::ptrdiff_t>(length));
+  decoded->address = static_cast<std::uint32_t>(from);
+  regions.clear();
+  return true;
+}
+
+}  // namespace kestrum::formats

@@ -1,0 +1,57 @@
+// The data a hex file or an ELF file places in memory, gathered into regions
+// whatever the order of its records, and the table taken out of them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/table_format.h"
+
+namespace kestrum::formats {
+
+// Data records as srec_cat and objcopy take them: in any order, a record
+// may repeat bytes that another placed when it places the same values there.
+class MemoryImage {
+ public:
+  // false with *what when the data would overwrite other values, or run
+  // past 4 GiB; line is the record's, kept for the region it starts.
+  bool Add(std::uint64_t address, const std::uint8_t* data, std::size_t size, std::size_t line,
+           std::string* what);
+  bool empty() const { return regions_.empty(); }
+  // The regions in address order, moved out.
+  std::vector<Region> Take();
+
+ private:
+  std::map<std::uint64_t, Region> regions_;  // by start; none touches or overlaps another
+};
+
+// A reader's last step: the image's regions into decoded, read in format;
+// whole when an end or count record was seen. With one region its bytes and
+// address are decoded's already. False with *error when there is no data.
+bool FinishImage(MemoryImage& image, TableFormat format, bool whole, std::size_t lastLine,
+                 Decoded* decoded, DecodeError* error);
+
+// What the caller wants of a file that may hold more than a table.
+struct TableRequest {
+  std::optional<std::uint32_t> at;    // the table's address; none: the file's only region
+  std::string section;                // in an ELF file: the section that holds the table
+  std::vector<std::size_t> sizes;     // the table lengths the caller takes
+  std::optional<std::size_t> prefer;  // of those, the one taken when several fit
+};
+
+// "0x08000000-0x080001FF (512 bytes)".
+std::string RegionText(const Region& region);
+
+// The table out of decoded->regions into decoded->bytes and ->address.
+// Without request.at the file must hold one region, which is the table. With
+// it the table is the data from at on: as long as the region runs when that
+// is one of request.sizes, else the one size that fits in it. False with
+// *error when no region holds at, when the file holds several and no --at,
+// when a table is cut short (the region ends before any size), or when two
+// sizes fit.
+bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error);
+
+}  // namespace kestrum::formats
