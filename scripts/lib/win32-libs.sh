@@ -4,6 +4,7 @@
 # static archives, from Debian's source packages of exactly the versions the
 # native build links (the installed -dev packages).
 #   scripts/lib/win32-libs.sh DIR
+#   scripts/lib/win32-libs.sh --key     prints what a build would be keyed by
 # DIR/i686-w64-mingw32 gets include/ and lib/; DIR/stamp says what it was
 # built from (the source versions, the compiler, this script). When the stamp
 # matches, nothing is done. The sources come through apt-get source with a
@@ -13,17 +14,21 @@
 # configuration is left alone. Any failure stops the build with its cause.
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: win32-libs.sh DIR" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: win32-libs.sh DIR | --key" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$1"
-base=$(cd "$1" && pwd)
-prefix=$base/i686-w64-mingw32
 say() { echo "win32-libs: $*" >&2; }
 die() { say "$*"; exit 1; }
-
-# One build at a time per folder (a test run and a package run may meet).
-exec 9>"$base/lock"
-flock 9
+key_only=no
+if [ "$1" = --key ]; then
+  key_only=yes
+else
+  mkdir -p "$1"
+  base=$(cd "$1" && pwd)
+  prefix=$base/i686-w64-mingw32
+  # One build at a time per folder (a test run and a package run may meet).
+  exec 9>"$base/lock"
+  flock 9
+fi
 
 cc=i686-w64-mingw32-gcc-posix
 command -v "$cc" >/dev/null || die "$cc is missing (scripts/bootstrap installs g++-mingw-w64-i686)"
@@ -49,6 +54,7 @@ done
 key="$(for s in zlib libpng1.6 libjpeg-turbo giflib libwebp; do echo "$s=${version[$s]}"; done)
 compiler=$($cc -dumpfullversion) $(nasm -v)
 script=$(sha256sum "$here/win32-libs.sh" | cut -d' ' -f1)"
+[ $key_only = no ] || { echo "$key"; exit 0; }
 archives=(libz.a libpng16.a libjpeg.a libgif.a libwebp.a libwebpdemux.a)
 if [ -f "$base/stamp" ] && [ "$(cat "$base/stamp")" = "$key" ]; then
   complete=yes
