@@ -72,11 +72,44 @@ jobs=${KESTRUM_LIB_JOBS:-4}
 # --- the sources --------------------------------------------------------------
 apt_dir=$base/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-EOF
+# The deb-src entries: the machine's own Debian archives (each deb entry that
+# the Debian keyring signs), again as sources, so the sources come from where
+# the -dev packages came from.
+debian_sources() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk -v keyring="$keyring" '
+      function flush() {
+        if (deb && signed && uris != "")
+          printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\nSigned-By: %s\n\n",
+                 uris, suites, components, keyring
+        deb = signed = 0; uris = suites = components = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { field = tolower($1); $1 = ""; value = substr($0, 2) }
+      field == "types:" { n = split(value, types, " "); for (i = 1; i <= n; i++) if (types[i] == "deb") deb = 1 }
+      field == "uris:" { uris = value }
+      field == "suites:" { suites = value }
+      field == "components:" { components = value }
+      field == "signed-by:" && value == keyring { signed = 1 }
+      END { flush() }' "$f"
+  done
+  # One-line entries: "deb [signed-by=KEYRING] URI SUITE COMPONENT...".
+  [ -f /etc/apt/sources.list ] &&
+    awk -v keyring="$keyring" '$1 == "deb" && index($0, "signed-by=" keyring) {
+        sub(/^deb[ \t]+\[[^]]*\][ \t]+/, ""); uri = $1; suite = $2; $1 = $2 = ""
+        sub(/^[ \t]+/, "")
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\nSigned-By: %s\n\n",
+               uri, suite, $0, keyring
+      }' /etc/apt/sources.list
+  return 0
+}
+debian_sources >"$apt_dir/parts/debian.sources"
+[ -s "$apt_dir/parts/debian.sources" ] ||
+  die "no apt source of this machine is signed by $keyring: nowhere to fetch Debian's source packages from"
+: >"$apt_dir/sources.list"
 apt_options=(
   -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
