@@ -4,6 +4,7 @@
 # static archives, from Debian's source packages of exactly the versions the
 # native build links (the installed -dev packages).
 #   scripts/lib/win32-libs.sh DIR
+#   scripts/lib/win32-libs.sh --key     prints what a build would be keyed by
 # DIR/i686-w64-mingw32 gets include/ and lib/; DIR/stamp says what it was
 # built from (the source versions, the compiler, this script). When the stamp
 # matches, nothing is done. The sources come through apt-get source with a
@@ -13,17 +14,21 @@
 # configuration is left alone. Any failure stops the build with its cause.
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: win32-libs.sh DIR" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: win32-libs.sh DIR | --key" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$1"
-base=$(cd "$1" && pwd)
-prefix=$base/i686-w64-mingw32
 say() { echo "win32-libs: $*" >&2; }
 die() { say "$*"; exit 1; }
-
-# One build at a time per folder (a test run and a package run may meet).
-exec 9>"$base/lock"
-flock 9
+key_only=no
+if [ "$1" = --key ]; then
+  key_only=yes
+else
+  mkdir -p "$1"
+  base=$(cd "$1" && pwd)
+  prefix=$base/i686-w64-mingw32
+  # One build at a time per folder (a test run and a package run may meet).
+  exec 9>"$base/lock"
+  flock 9
+fi
 
 cc=i686-w64-mingw32-gcc-posix
 command -v "$cc" >/dev/null || die "$cc is missing (scripts/bootstrap installs g++-mingw-w64-i686)"
@@ -49,6 +54,7 @@ done
 key="$(for s in zlib libpng1.6 libjpeg-turbo giflib libwebp; do echo "$s=${version[$s]}"; done)
 compiler=$($cc -dumpfullversion) $(nasm -v)
 script=$(sha256sum "$here/win32-libs.sh" | cut -d' ' -f1)"
+[ $key_only = no ] || { echo "$key"; exit 0; }
 archives=(libz.a libpng16.a libjpeg.a libgif.a libwebp.a libwebpdemux.a)
 if [ -f "$base/stamp" ] && [ "$(cat "$base/stamp")" = "$key" ]; then
   complete=yes
@@ -66,11 +72,44 @@ jobs=${KESTRUM_LIB_JOBS:-4}
 # --- the sources --------------------------------------------------------------
 apt_dir=$base/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-EOF
+# The deb-src entries: the machine's own Debian archives (each deb entry that
+# the Debian keyring signs), again as sources, so the sources come from where
+# the -dev packages came from.
+debian_sources() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk -v keyring="$keyring" '
+      function flush() {
+        if (deb && signed && uris != "")
+          printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\nSigned-By: %s\n\n",
+                 uris, suites, components, keyring
+        deb = signed = 0; uris = suites = components = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { field = tolower($1); $1 = ""; value = substr($0, 2) }
+      field == "types:" { n = split(value, types, " "); for (i = 1; i <= n; i++) if (types[i] == "deb") deb = 1 }
+      field == "uris:" { uris = value }
+      field == "suites:" { suites = value }
+      field == "components:" { components = value }
+      field == "signed-by:" && value == keyring { signed = 1 }
+      END { flush() }' "$f"
+  done
+  # One-line entries: "deb [signed-by=KEYRING] URI SUITE COMPONENT...".
+  [ -f /etc/apt/sources.list ] &&
+    awk -v keyring="$keyring" '$1 == "deb" && index($0, "signed-by=" keyring) {
+        sub(/^deb[ \t]+\[[^]]*\][ \t]+/, ""); uri = $1; suite = $2; $1 = $2 = ""
+        sub(/^[ \t]+/, "")
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\nSigned-By: %s\n\n",
+               uri, suite, $0, keyring
+      }' /etc/apt/sources.list
+  return 0
+}
+debian_sources >"$apt_dir/parts/debian.sources"
+[ -s "$apt_dir/parts/debian.sources" ] ||
+  die "no apt source of this machine is signed by $keyring: nowhere to fetch Debian's source packages from"
+: >"$apt_dir/sources.list"
 apt_options=(
   -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"

@@ -19,8 +19,10 @@ import os
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 BUDGETS = HERE / "budgets.txt"
@@ -29,10 +31,27 @@ FAULT_MARGIN = 1.20
 WALLPAPERS = pathlib.Path("/usr/share/backgrounds/mate")
 
 
+def chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def cut_png(path, side=8192, kept=0.9):
+    """A PNG that claims side x side RGBA pixels (256 MiB for 8192) in 260 KB
+    of compressed zero rows, its data cut at kept of them: refused, and
+    within its budget only if it is decoded a few rows at a time."""
+    row = b"\0" * (1 + side * 4)
+    packer = zlib.compressobj(9)
+    stream = b"".join(packer.compress(row) for _ in range(side)) + packer.flush()
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                     chunk(b"IDAT", stream[:int(len(stream) * kept)]) + chunk(b"IEND", b""))
+
+
 def fixtures(cli, work):
     """The inputs of the cases, made in work: a bitmap of random planes (by
     kestrum-cli itself), the BMP Table made of it, a 4000 x 3000 photo cut from
-    a wallpaper and a 1920 x 1280 PNG wallpaper."""
+    a wallpaper, a 1920 x 1280 PNG wallpaper and a hostile PNG."""
     planes = work / "planes.tbl"
     planes.write_bytes(os.urandom(245760))
     run([cli, "preview", str(planes), str(work / "in.bmp")])
@@ -45,6 +64,7 @@ def fixtures(cli, work):
     run(["/usr/bin/convert", str(photo), "-gravity", "center", "-crop", "4000x3000+0+0",
          "+repage", "-quality", "92", str(work / "photo.jpg")])
     shutil.copyfile(png, work / "wallpaper.png")
+    cut_png(work / "cut.png")
 
 
 def cases(work):
@@ -62,10 +82,13 @@ def cases(work):
         "image-jpeg-4000x3000": ["image", "--fit", "cover", f"{w}/photo.jpg", f"{w}/photo.tbl"],
         "image-png-1920x1280": ["image", "--fit", "cover", f"{w}/wallpaper.png",
                                 f"{w}/wallpaper.tbl"],
+        # Refused (exit 1) after 90 % of its data, within the memory of a few rows.
+        "image-png-cut-8192x8192": ["image", "--fit", "cover", f"{w}/cut.png", f"{w}/cut.tbl"],
     }
 
 
-WRITERS = {"bmp", "table0", "image-jpeg-4000x3000", "image-png-1920x1280"}
+WRITERS = {"bmp", "table0", "image-jpeg-4000x3000", "image-png-1920x1280",
+           "image-png-cut-8192x8192"}
 
 
 def fresh(name, args):
@@ -74,7 +97,7 @@ def fresh(name, args):
         pathlib.Path(args[-1]).unlink(missing_ok=True)
 
 
-EXPECTED_STATUS = {"usage-error": 64, "refused-value": 64}
+EXPECTED_STATUS = {"usage-error": 64, "refused-value": 64, "image-png-cut-8192x8192": 1}
 
 
 def run(args):

@@ -37,7 +37,13 @@ RULES = [
     (r"/build/win32-libs/i686-w64-mingw32/lib/libgif\.a$", "giflib"),
     (r"/build/win32-libs/i686-w64-mingw32/lib/libwebp(demux)?\.a$", "libwebp"),
     (r"^lib(c|m)\.so\.|^ld-linux", "GNU C Library"),
-    (r"/libstdc\+\+\.a$|/libgcc(_eh)?\.a$|/crt(begin|end)\.o$|^libstdc\+\+\.so\.|^libgcc_s\.so\.",
+    # The .deb's link: glibc's start-up objects and shared libraries as the
+    # link map names them.
+    (r"^/usr/lib/x86_64-linux-gnu/((S|gcrt|r)?crt1|crti|crtn)\.o$|"
+     r"^/usr/lib/x86_64-linux-gnu/libc_nonshared\.a$|"
+     r"^/(usr/)?lib(64|/x86_64-linux-gnu)/(lib(c|m|mvec)\.so(\.\d+)?|ld-linux-x86-64\.so\.2)$",
+     "GNU C Library"),
+    (r"/libstdc\+\+\.a$|/libgcc(_eh)?\.a$|/crt(begin|end)[ST]?\.o$|^libstdc\+\+\.so\.|^libgcc_s\.so\.",
      "GCC runtime libraries"),
     (r"/lib(win)?pthread\.a$", "winpthreads"),
     (r"i686-w64-mingw32/lib/(crt2\.o|lib(mingw32|mingwex|moldname|msvcrt)\.a)$", "mingw-w64 runtime"),
@@ -192,8 +198,18 @@ def main():
         parts.add(name)
     if "GNU C Library" not in parts:
         fail("kestrum-cli needs no libc: it is not linked dynamically")
-    check("kestrum-cli", parts | includes(os.path.join(source, "build", "package-native"), own),
-          named)
+    # What its link compiles in (the C++ library, for one), and the libraries
+    # it loads at their first call, which its link names as well.
+    native = os.path.join(source, "build", "package-native")
+    files, _ = linked_members(native, "kestrum-cli", work)
+    for path in files:
+        if path.startswith(own):
+            continue  # our own objects and archives
+        name = component(path) or component(os.path.basename(path))
+        if name is None:
+            fail("kestrum-cli links %s, which no rule maps to a component" % path)
+        parts.add(name)
+    check("kestrum-cli", parts | includes(native, own), named)
 
     # The Windows programs, from the win32 preset's links.
     win32 = os.path.join(source, "build", "win32")
