@@ -28,6 +28,7 @@
 #include "bitmap/planar_image.h"
 #include "generation/table_generator.h"
 #include "generation/tables.h"
+#include "tests/cli/dialog_generations.h"
 #include "tests/cli/process_fixture.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
@@ -48,29 +49,7 @@ const char* const kFullDevice = "/dev/full";
 
 const Bytes kSentinel = {'o', 'l', 'd', ' ', 'O', 'U', 'T', '\n'};
 
-// The dialog's command on one table image, as a sequence of generations.
-class Dialog {
- public:
-  explicit Dialog(Reporter& reporter) : generator_(PlatformFileSystem(), reporter) {
-    state_.m_TableImage.fill(0xFF);
-  }
-
-  // One "Generate File"; the edit box holds help text 0.
-  void Generate(int table, const std::string& out, const std::string& help0 = "",
-                const std::string& help1 = "", const std::string& bitmap = "") {
-    state_.m_TableSelected = table;
-    state_.m_Help0Text = help0;
-    state_.m_Help1Text = help1;
-    state_.m_HelpEditSelect = 0;
-    state_.m_DestFilePath = out;
-    state_.m_BMPFilePath = bitmap;
-    generator_.GenerateFile(state_, help0);
-  }
-
- private:
-  GenerationState state_;
-  CTableGenerator generator_;
-};
+using Dialog = test::DialogGenerations;
 
 class CliTest : public test::ProcessCliFixture {
  public:
@@ -88,7 +67,7 @@ class CliTest : public test::ProcessCliFixture {
   Bytes CoreOutput(int table, const std::string& help0 = "", const std::string& help1 = "",
                    const std::string& bitmap = "") {
     test::RecordingReporter reporter;
-    Dialog dialog(reporter);
+    Dialog dialog(PlatformFileSystem(), reporter);
     const std::string out = File("core-" + std::to_string(coreRuns_++) + ".bin");
     dialog.Generate(table, out, help0, help1, bitmap);
     return ReadFileBytes(out);

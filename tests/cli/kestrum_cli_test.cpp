@@ -16,6 +16,7 @@
 #include "generation/table_generator.h"
 #include "generation/tables.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/cli/dialog_generations.h"
 #include "tests/cli/run_process.h"
 #include "tests/support/bitmap_fixture.h"
 #include "tests/support/test_support.h"
@@ -41,29 +42,7 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
                b.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-// The dialog's command on one table image, as a sequence of generations.
-class Dialog {
- public:
-  Dialog(FileSystem& files, Reporter& reporter) : generator_(files, reporter) {
-    state_.m_TableImage.fill(0xFF);
-  }
-
-  // One "Generate File"; the edit box holds help text 0.
-  void Generate(int table, const std::string& out, const std::string& help0 = "",
-                const std::string& help1 = "", const std::string& bitmap = "") {
-    state_.m_TableSelected = table;
-    state_.m_Help0Text = help0;
-    state_.m_Help1Text = help1;
-    state_.m_HelpEditSelect = 0;
-    state_.m_DestFilePath = out;
-    state_.m_BMPFilePath = bitmap;
-    generator_.GenerateFile(state_, help0);
-  }
-
- private:
-  GenerationState state_;
-  CTableGenerator generator_;
-};
+using Dialog = test::DialogGenerations;
 
 class CliTest : public test::CliFixture {
  public:

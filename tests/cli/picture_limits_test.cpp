@@ -227,7 +227,7 @@ TEST_F(PictureLimitsTest, RunsPastAFullBitmapCostNothing) {
 }
 
 // 8192 x 8192 (256 MiB decoded at four bytes a pixel): a JPEG and a PNG.
-TEST_F(PictureLimitsTest, PicturesAtTheLimitConvertWithin5sAndTwiceTheirSize) {
+TEST_F(PictureLimitsTest, PicturesAtTheLimitConvertWithinTwiceTheirSize) {
   const int side = 8192;
   const Bytes rgb = test::MakeRgb(side, side, Pattern);
   for (const bool png : {false, true}) {
