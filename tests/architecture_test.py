@@ -12,6 +12,7 @@
 import glob
 import os
 import re
+import subprocess
 import sys
 
 root = sys.argv[1]
@@ -87,9 +88,22 @@ for token in sorted(set(re.findall(r"`([A-Za-z0-9_./*-]+\.[a-z0-9*]+)`", page)))
     elif token not in names:
         failures.append(f"ARCHITECTURE.md names {token}, which is no file of the tree")
 
-for entry in sorted(os.listdir(root)):
-    if os.path.isdir(os.path.join(root, entry)) and entry not in skipped and \
-            not entry.startswith(".") and f"`{entry}/" not in page:
+# The top-level folders of the tree: those git tracks files in, so that what a
+# run leaves behind (builds, soak logs) is not held to the page; every folder
+# where the tree is no git checkout.
+def top_folders():
+    try:
+        listed = subprocess.run(["git", "-C", root, "ls-files"], capture_output=True,
+                                text=True, check=True).stdout.splitlines()
+        if listed:
+            return {path.split("/", 1)[0] for path in listed if "/" in path}
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    return {entry for entry in os.listdir(root) if os.path.isdir(os.path.join(root, entry))}
+
+
+for entry in sorted(top_folders()):
+    if entry not in skipped and not entry.startswith(".") and f"`{entry}/" not in page:
         failures.append(f"the folder {entry}/ is not on ARCHITECTURE.md")
 
 for what in failures:
