@@ -5,18 +5,6 @@
 
 namespace kestrum::test {
 
-std::string LfText(const std::string& written) {
-#ifdef _WIN32
-  std::string text;
-  for (std::size_t i = 0; i < written.size(); ++i)
-    if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
-      text += written[i];
-  return text;
-#else
-  return written;
-#endif
-}
-
 std::string CliResult::outText() const {
   return LfText(out);
 }

@@ -11,6 +11,7 @@
 
 #include "io/file_system.h"
 #include "tests/io/memory_file_system.h"
+#include "tests/support/test_support.h"
 
 namespace kestrum::test {
 
@@ -21,9 +22,6 @@ struct CliResult {
   std::string err;              // standard error, with LF line ends on every platform
   std::string outText() const;  // standard output as text, LF line ends
 };
-
-// Text with the platform's CR LF line ends made LF; elsewhere unchanged.
-std::string LfText(const std::string& written);
 
 class CliFixture : public ::testing::Test {
  public:

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/scoped_handle.h"
+#include "tests/support/test_support.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -200,20 +201,8 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 
 }  // namespace
 
-std::string TextOf(const std::string& written) {
-#ifdef _WIN32
-  std::string text;
-  for (std::size_t i = 0; i < written.size(); ++i)
-    if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
-      text += written[i];
-  return text;
-#else
-  return written;
-#endif
-}
-
 std::string ProcessResult::outText() const {
-  return TextOf(out);
+  return LfText(out);
 }
 
 ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
@@ -226,7 +215,7 @@ ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>&
   ProcessResult result;
   result.status = Spawn(exe, args, workDir, options, outPath, errPath, &result.peakKiB);
   if (ownOut) result.out = ReadText(outPath);
-  result.err = TextOf(ReadText(errPath));
+  result.err = LfText(ReadText(errPath));
   if (ownOut) std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return result;

@@ -10,14 +10,10 @@ namespace kestrum::test {
 struct ProcessResult {
   int status = -1;         // the exit status; -1 if the process could not be run or did not end
   std::string out;         // what it wrote to standard output, byte for byte
-  std::string err;         // what it wrote to standard error, as text (see TextOf)
+  std::string err;         // what it wrote to standard error, as text (LfText)
   long long peakKiB = -1;  // POSIX: the most memory the child held resident, in KiB
   std::string outText() const;  // standard output as text
 };
-
-// Windows' C runtime writes text lines ending in CR LF; this makes them LF,
-// so that one expectation serves both platforms. Elsewhere text is unchanged.
-std::string TextOf(const std::string& written);
 
 // How the child's standard streams and limits are set up.
 struct ProcessOptions {

@@ -81,6 +81,18 @@ Bytes Pattern(std::size_t size) {
   return b;
 }
 
+std::string LfText(const std::string& written) {
+#ifdef _WIN32
+  std::string text;
+  for (std::size_t i = 0; i < written.size(); ++i)
+    if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n'))
+      text += written[i];
+  return text;
+#else
+  return written;
+#endif
+}
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
   return static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }

@@ -41,6 +41,10 @@ std::string MountFixturePath(const std::string& name);
 // platform opens it) speaks of; else why not.
 std::string WhyNotMounted(const std::string& stateFile);
 
+// Windows' C runtime writes text lines ending in CR LF; this makes them LF,
+// so that one expectation serves both platforms. Elsewhere text is unchanged.
+std::string LfText(const std::string& written);
+
 // Bytes in which neighbours differ, so a shifted or cut copy does not pass as the original.
 Bytes Pattern(std::size_t size);
 
