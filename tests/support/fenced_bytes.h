@@ -1,8 +1,8 @@
 // A file's bytes held so that a part of them cannot be read: the pages that
 // hold that part are made inaccessible, so that code which reads any byte of
-// it stops at once with an access fault (natively the test program dies of
-// it; under Wine GoogleTest reports the exception and fails the test). For
-// the decoders' promise to read nothing past where they refuse or stop.
+// it faults at once and the test program dies of it (natively and under
+// Wine alike; the sanitizers name the line that read). For the decoders'
+// promise to read nothing past where they refuse or stop.
 #pragma once
 
 #include <cstddef>
