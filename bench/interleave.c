@@ -2,7 +2,8 @@
  * round, so that every command meets the same load; prints for each the
  * median and the quartiles of its wall time, its median CPU time and its page
  * faults (from wait4's rusage), and the ratio of its median to the first
- * command's. Standard output and standard error go to /dev/null.
+ * command's. The order of the commands changes from round to round.
+ * Standard output and standard error go to /dev/null.
  *   bench_interleave ROUNDS WARMUP NAME=COMMAND... (a command's words are
  *   split at spaces; a word A|B is A in even rounds and B in odd ones, so
  *   that a command can write other bytes into the same OUT each round);
@@ -112,8 +113,21 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-  for (int round = -warmup; round < rounds; ++round)
-    for (int i = 0; i < count; ++i) {
+  /* Each round runs the commands in another order (a fixed sequence of
+   * shuffles): a command run first in every round came out 2 to 4 % slower
+   * than the same command run later. */
+  int order[kMaxCommands];
+  for (int i = 0; i < count; ++i) order[i] = i;
+  unsigned long long state = 0x9E3779B97F4A7C15ull;
+  for (int round = -warmup; round < rounds; ++round) {
+    for (int k = count - 1; k > 0; --k) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      const int j = (int)(state % (unsigned long long)(k + 1));
+      const int t = order[k];
+      order[k] = order[j], order[j] = t;
+    }
+    for (int n = 0; n < count; ++n) {
+      const int i = order[n];
       double wall, cpu;
       long faults;
       if (RunOnce(&commands[i], round, &quiet, &wall, &cpu, &faults) != 0) {
@@ -125,6 +139,7 @@ int main(int argc, char** argv) {
       commands[i].cpu[round] = cpu;
       commands[i].faults[round] = faults;
     }
+  }
   double first = 0;
   printf("%-24s %10s %10s %10s %10s %7s %7s\n", "command", "median ms", "q1 ms", "q3 ms", "cpu ms",
          "faults", "ratio");

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# Runs commands in turn, one run of each per round, so that every command
+# Runs commands in turn, one run of each per round (in another order each
+# round), so that every command
 # meets the same load: the wall time of each run (from its start to its end,
 # this script's own start-up outside it). Then three more runs of each under
 # GNU time for the peak resident memory: a child's count starts at what its
@@ -9,6 +10,7 @@
 #   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell;
 #                                            a NAME starting with ! may fail)
 import os
+import random
 import statistics
 import sys
 import time
@@ -49,8 +51,13 @@ def main():
     peaks = {name: 0 for name, _ in commands}
     for name, command in commands:  # one warm-up each
         run(command.split(), name.startswith("!"))
+    # Each round in another order (the same sequence of shuffles every time):
+    # a command always run first meets another state of the caches than the rest.
+    shuffled = random.Random(1)
     for _ in range(rounds):
-        for name, command in commands:
+        order = list(commands)
+        shuffled.shuffle(order)
+        for name, command in order:
             times[name].append(run(command.split(), name.startswith("!")))
     for _ in range(3):
         for name, command in commands:
