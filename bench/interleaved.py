@@ -4,9 +4,8 @@
 # run (from its start to its end, this script's own start-up outside it).
 # Then three more runs of each under GNU time for the peak resident memory:
 # a child's count starts at what its parent holds, and time holds less than
-# this interpreter. Prints, per
-# command, the median and the smallest wall time, the largest peak memory,
-# and the load average at the start and the end.
+# this interpreter. Prints, per command, the median and the smallest wall
+# time, the largest peak memory, and the load average at the start and the end.
 #   interleaved.py ROUNDS NAME=COMMAND...    (COMMAND split on spaces, no shell;
 #                                            a NAME starting with ! may fail)
 import os
