@@ -31,7 +31,7 @@ for deb in "$cli" "$app"; do
   field "$deb" Homepage | grep -q '^https://' || fail "$deb has no Homepage"
 done
 depends=$(field "$cli" Depends)
-for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7; do
+for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7 libdeflate0; do
   grep -q "\b$lib (>= " <<<"$depends" || fail "kestrum-cli's Depends lacks $lib: $depends"
 done
 [ "$(field "$app" Depends)" = "wine, wine32, fonts-wine, x11-utils" ] || fail "kestrum's Depends: $(field "$app" Depends)"
@@ -54,10 +54,11 @@ readelf -S "$bin" | grep -Eq ' \.comment( |$)' && fail "kestrum-cli has a .comme
 readelf -h "$bin" | grep -q 'Type:.*DYN' || fail "kestrum-cli is not position-independent"
 readelf -d "$bin" | grep -q 'FLAGS_1.*NOW.*PIE' || fail "kestrum-cli is not bound at start (BIND_NOW)"
 readelf -lW "$bin" | grep -q 'GNU_RELRO' || fail "kestrum-cli has no read-only relocations (RELRO)"
-# The picture libraries and zlib are loaded by the first command that calls
-# them, and the C++ library is linked in: none of them is mapped at start.
+# The picture libraries, zlib and libdeflate are loaded by the first command
+# that calls them, and the C++ library is linked in: none of them is mapped
+# at start.
 needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-for lib in libpng libjpeg libgif libz libstdc++ libgcc_s; do
+for lib in libpng libjpeg libgif libz libdeflate libstdc++ libgcc_s; do
   grep -q "\b$lib" <<<"$needed" && fail "kestrum-cli loads $lib at start: $needed"
 done
 # Each is found when a picture needs it; one that cannot be loaded is named.
