@@ -70,6 +70,11 @@ for picture in p.png p.jpg p.gif; do
     fail "the packaged kestrum-cli did not convert $picture"
   [ "$(stat -c %s "$work/$picture.tbl")" = 245760 ] || fail "$picture.tbl is not a BMP Table"
 done
+# info's CRC-32 (libdeflate's, loaded at its first call) is the one zlib computes.
+crc=$("$bin" info "$work/p.png.tbl" | sed -n 's/^CRC-32: //p')
+expected=$(/usr/bin/python3 -c 'import sys, zlib; print("0x%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' \
+  "$work/p.png.tbl")
+[ "$crc" = "$expected" ] || fail "the packaged kestrum-cli's info gave the CRC-32 \"$crc\", not $expected"
 mkdir -p "$work/broken"
 echo "not a library" >"$work/broken/libgif.so.7"
 status=0
@@ -78,6 +83,12 @@ LD_LIBRARY_PATH=$work/broken "$bin" image --fit cover "$work/p.gif" "$work/broke
 [ "$status" = 1 ] && grep -q '^kestrum-cli: error: cannot use DGif.* of libgif\.so\.7: ' "$work/broken.err" ||
   fail "a libgif that cannot be loaded gave status $status and: $(cat "$work/broken.err")"
 [ ! -e "$work/broken.tbl" ] || fail "a failed load left $work/broken.tbl"
+echo "not a library" >"$work/broken/libdeflate.so.0"
+status=0
+LD_LIBRARY_PATH=$work/broken "$bin" info "$work/p.png.tbl" >/dev/null 2>"$work/broken.err" || status=$?
+[ "$status" = 1 ] &&
+  grep -q '^kestrum-cli: error: cannot use libdeflate_crc32 of libdeflate\.so\.0: ' "$work/broken.err" ||
+  fail "a libdeflate that cannot be loaded gave status $status and: $(cat "$work/broken.err")"
 desktop=$work/x-kestrum/usr/share/applications/kestrum.desktop
 desktop-file-validate "$desktop" >"$work/desktop.out" 2>&1 || { cat "$work/desktop.out" >&2; fail "desktop-file-validate failed"; }
 [ -s "$work/desktop.out" ] && { cat "$work/desktop.out" >&2; fail "desktop-file-validate has remarks"; }
