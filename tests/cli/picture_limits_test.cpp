@@ -57,7 +57,8 @@ class PictureLimitsTest : public ::testing::Test {
     return run;
   }
   // The time is a figure for the reader of the log, not a check: a busy machine
-  // stretches it, and the instruction budgets (tests/budget) guard the work.
+  // stretches it. The work is guarded by the decoders' tests (bombs refused
+  // before they are decoded, tests/picture) and the instruction budgets (tests/budget).
   static void Report(double seconds, double promised) {
     std::printf("picture limits test: %.3f s (promised within %.0f s)\n", seconds, promised);
     ::testing::Test::RecordProperty("seconds", std::to_string(seconds));
@@ -65,7 +66,7 @@ class PictureLimitsTest : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(PictureLimitsTest, BombsAreRefusedWithin2sAnd64MiB) {
+TEST_F(PictureLimitsTest, BombsAreRefusedWithin64MiB) {
   Bytes bitmap(54, 0);  // 8192 x 8192 pixels claimed, none there
   bitmap[0] = 'B', bitmap[1] = 'M', bitmap[10] = 54, bitmap[14] = 40, bitmap[26] = 1,
   bitmap[28] = 24;

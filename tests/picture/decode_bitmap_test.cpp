@@ -1,16 +1,16 @@
 // Our bitmap reader against bitmaps of every kind written here, byte by byte:
 // each must give the pixels it was written from. And the refusals: pixel
-// data that end early, headers alone, and run-length data that go on far
-// past a full picture (stopped there, in little time).
+// data that end early, headers alone; and run-length data that go on past a
+// full picture, read no further than where it is full.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <array>
 #include <cstring>
-#include <functional>
 
 #include "base/little_endian.h"
 #include "picture/decode.h"
 #include "picture/decoders.h"
+#include "tests/support/fenced_bytes.h"
 #include "tests/support/test_support.h"
 
 namespace kestrum {
@@ -198,23 +198,20 @@ TEST(DecodeBitmapTest, PixelDataThatEndEarlyAreRefused) {
   EXPECT_EQ(Decode(whole).error, PictureError::kNone);
 }
 
-// 64 MiB of runs after a 1 x 1 picture is full: read no further than the
-// first run, so as quick as a small file.
+// A megabyte of runs after a 1 x 1 picture is full: none of it is read
+// (the bytes after the first run are fenced off).
 TEST(DecodeBitmapTest, RunsStopWhereThePictureIsFull) {
   Bytes file = Write({"8 bits", 40, 8, false}, 1, 1);
   StoreLE32(&file[30], 1);  // RLE8
   file.resize(LoadLE32(&file[10]));
-  const std::size_t runs = std::size_t{32} << 20;
-  file.reserve(file.size() + 2 * runs);
-  for (std::size_t i = 0; i < runs; ++i) file.insert(file.end(), {255, 3});
-  const auto start = std::chrono::steady_clock::now();
-  const Decoded decoded = Decode(file);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t full = file.size() + 2;  // after the first run
+  for (std::size_t i = 0; i < std::size_t{512} << 10; ++i) file.insert(file.end(), {255, 3});
+  const test::FencedBytes fenced(file, full, file.size());
+  ASSERT_EQ(fenced.fenced(), file.size() - full);
+  const Decoded decoded = DecodeBitmap(fenced.data(), fenced.size(), DecodeRequest{});
   ASSERT_EQ(decoded.error, PictureError::kNone) << decoded.detail;
   ASSERT_EQ(decoded.picture.pixels.size(), 3u);
   EXPECT_EQ(decoded.picture.pixels[0], 3 * 16);  // palette entry 3
-  EXPECT_LT(seconds, 0.5) << "the runs past the full picture were read";
 }
 
 }  // namespace

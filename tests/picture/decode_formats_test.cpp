@@ -1,22 +1,21 @@
 // The PNG, JPEG, GIF and WebP decoders against files built in code: damaged files
 // refused (a flipped bit, a cut, a bad table behind a fill byte, a scan
 // naming an undefined table), sound files read whole (fill bytes, FF C4 in
-// a comment, CMYK and YCCK, 16-bit samples), bombs refused quickly, and
-// orientation applied as viewers apply it.
+// a comment, CMYK and YCCK, 16-bit samples), bombs refused before the work
+// they ask for, and orientation applied as viewers apply it.
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 #include "picture/decode.h"
 #include "picture/fit.h"
 #include "tests/picture/hostile_files.h"
+#include "tests/support/fenced_bytes.h"
 
 namespace kestrum {
 namespace {
@@ -35,12 +34,6 @@ std::uint8_t Pattern(int x, int y, int c) {
 
 std::uint8_t PatternWithAlpha(int x, int y, int c) {
   return c == 3 ? static_cast<std::uint8_t>((x / 7 + y / 5) % 3 * 127) : Pattern(x, y, c);
-}
-
-double SecondsFor(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // RGBA pixels in which every channel and alpha vary.
@@ -288,25 +281,36 @@ TEST(DecodeFormatsTest, GifsFirstFrameAtItsPlaceOnTheScreen) {
     }
 }
 
-TEST(DecodeFormatsTest, BombsAreRefusedQuickly) {
+// Bombs are refused on their headers and chunk lengths, before the work they
+// ask for: none of a PNG bomb's compressed data is read (fenced off here),
+// and a progressive bomb is refused before libjpeg takes the memory of its
+// coefficients (128 MiB; the decoder may take 4 MiB here).
+TEST(DecodeFormatsTest, BombsAreRefusedBeforeTheirWork) {
+  const std::size_t idat = 8 + 25 + 8;  // the IDAT chunk's data
+  const Bytes png = test::PngBomb();
   struct Case {
     const char* name;
     Bytes file;
     const char* says;
+    std::size_t fenceFrom, fenceTo;  // bytes never to be read
   };
   const Case cases[] = {
-      {"PNG of 1 x 1 inflating to 2 GiB", test::PngBomb(), "far longer than a picture of 1 x 1"},
-      {"progressive JPEG, 2,000 empty scans", test::ProgressiveBomb(false), "damaged"},
+      {"PNG of 1 x 1 inflating to 2 GiB", png, "far longer than a picture of 1 x 1", idat,
+       png.size() - 4 - 12},  // up to the chunk's CRC and IEND
+      {"progressive JPEG, 2,000 empty scans", test::ProgressiveBomb(false),
+       "more than 16 progressive scans", 0, 0},
       {"progressive JPEG, 64 sound scans", test::ProgressiveBomb(true),
-       "more than 16 progressive scans"},
+       "more than 16 progressive scans", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Decoded decoded;
-    const double seconds = SecondsFor([&] { decoded = Decode(c.file); });
+    const test::FencedBytes file(c.file, c.fenceFrom, c.fenceTo);
+    EXPECT_GE(file.fenced() + test::PageSize(), c.fenceTo - c.fenceFrom);
+    DecodeRequest request;
+    request.limits.maxDecoderMemory = std::size_t{4} << 20;
+    const Decoded decoded = DecodePicture(file.data(), file.size(), Rgb{0, 0, 0}, request);
     EXPECT_EQ(decoded.error, PictureError::kCorrupt);
     EXPECT_NE(decoded.detail.find(c.says), std::string::npos) << decoded.detail;
-    EXPECT_LT(seconds, 2.0);
   }
 }
 

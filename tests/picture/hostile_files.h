@@ -2,7 +2,7 @@
 // (with their CRCs), JPEGs through libjpeg's encoder and by hand, WebPs
 // through libwebp's encoder and mux, EXIF
 // blocks, and the hostile ones (bombs, damaged scans) that the decoders
-// must refuse quickly.
+// must refuse before the work they ask for.
 #pragma once
 
 #include <cstdint>

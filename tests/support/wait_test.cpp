@@ -8,12 +8,13 @@
 namespace kestrum::test {
 namespace {
 
+// No check after the one that held; and with a timeout of a day, a wait that
+// sat out its timeout would run into the test's own limit instead of passing.
 TEST(WaitFor, ReturnsOnceTheConditionHolds) {
   int checks = 0;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(WaitFor("the third check", [&] { return ++checks == 3; }));
+  EXPECT_TRUE(WaitFor(
+      "the third check", [&] { return ++checks == 3; }, std::chrono::hours(24)));
   EXPECT_EQ(checks, 3);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(WaitFor, TimeoutFailsTheTestSayingWhatItWaitedFor) {
