@@ -182,6 +182,31 @@ std::optional<int> AnswerWithoutParsing(const CLI::App& app, int argc, char** ar
   return std::nullopt;
 }
 
+// The positional arguments of the one command built that CLI11 is to take
+// as optional, their check left to the caller after the parse: CLI11 reports
+// a missing one by throwing (see AnswerWithoutParsing). Only where every
+// positional argument is required, so that CLI11 fills them in the same
+// order, and not when the line asks for help, whose usage shows them as
+// required, nor when the command has a required option. They are returned in
+// CLI11's order of checking.
+std::vector<CLI::Option*> RequiredLater(const std::vector<AddedCommand>& commands, int argc,
+                                        char** argv) {
+  if (commands.size() != 1) return {};
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return {};
+  std::vector<CLI::Option*> positional;
+  for (CLI::Option* option : commands.front().parser->get_options({})) {
+    if (!option->get_positional()) {
+      if (option->get_required()) return {};  // CLI11 checks them all in one order
+      continue;
+    }
+    if (!option->get_required()) return {};
+    positional.push_back(option);
+  }
+  for (CLI::Option* option : positional) option->required(false);
+  return positional;
+}
+
 int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter) {
   // "/?" where the platform means help by it, before "--" ends the options.
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
@@ -210,6 +235,7 @@ int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter)
   if (!optionError.empty()) return ReportUsage(optionError, reporter);
   if (const std::optional<int> answered = AnswerWithoutParsing(app, argc, argv, files, reporter))
     return *answered;
+  const std::vector<CLI::Option*> unfilled = RequiredLater(commands, argc, argv);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -217,6 +243,15 @@ int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter)
       if (const std::string refused = one.command->RefusedValue(); !refused.empty())
         return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
     return FinishParse(app, e, files, reporter);
+  }
+  if (!unfilled.empty()) {
+    const AddedCommand& one = commands.front();
+    if (const std::string refused = one.command->RefusedValue(); !refused.empty())
+      return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
+    for (const CLI::Option* option : unfilled)
+      if (option->count() == 0)
+        return ReportUsage(
+            UsageErrorText(option->get_name() + " is required", one.parser->get_name()), reporter);
   }
   const AddedCommand* chosen = nullptr;
   for (const AddedCommand& one : commands)

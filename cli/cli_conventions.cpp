@@ -51,7 +51,13 @@ std::string OptionError(const CLI::App& parser, const std::string& path,
     if (shortOption && option && arg.size() > 2) continue;
     if (!option) return "unrecognized option '" + name + "'\n" + UsageLine(parser, path);
     if (equals + 1 == arg.size()) return name + " is given an empty value with '='";
-    if (option->get_type_size() != 0 && equals == std::string::npos) ++i;  // its value
+    if (option->get_items_expected_min() > 0 && equals == std::string::npos) {
+      // Its value, which the line's end leaves out: CLI11's words for it,
+      // without its exception.
+      if (i + 1 == args.size())
+        return option->get_name() + ": 1 required " + option->get_type_name() + " missing";
+      ++i;
+    }
   }
   return "";
 }

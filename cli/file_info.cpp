@@ -4,6 +4,10 @@
 // is 0xFF and none of the recognised samples and texts covers it.
 #include "cli/file_info.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -163,16 +167,34 @@ std::string DescribeTableFile(const Bytes& bytes) {
          Crc32Line(bytes);
 }
 
-// How many of the size bytes at data are value, eight at a time: a byte of
-// the word XOR the value is zero where they are equal, and the low seven bits
-// plus 0x7F reach the high bit of every byte but a zero one, with no carry
-// into the next byte. A byte at a time, this was most of info's work.
+// How many of the size bytes at data are value. A byte at a time, this was
+// most of info's work. With SSE2, 16 at a time: a compare gives 0xFF (-1) in
+// each byte that is equal, subtracted into 16 byte-wide counters, which are
+// summed (psadbw) every 255 rounds, before any can wrap. Without it, eight at
+// a time in a word: a byte of the word XOR the value is zero where they are
+// equal, and the low seven bits plus 0x7F reach the high bit of every byte but
+// a zero one, with no carry into the next byte.
 std::size_t CountByte(const std::uint8_t* data, std::size_t size, std::uint8_t value) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+  const std::size_t whole = size - size % 16;
+  while (i < whole) {
+    const std::size_t end = std::min(whole, i + 255 * 16);
+    __m128i counters = _mm_setzero_si128();
+    for (; i < end; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, pattern));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#else
   constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   const std::uint64_t pattern = kOnes * value;
-  std::size_t count = 0;
-  std::size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + i, sizeof word);
@@ -180,6 +202,7 @@ std::size_t CountByte(const std::uint8_t* data, std::size_t size, std::uint8_t v
     const std::uint64_t equal = ~(((x & kLows) + kLows) | x | kLows);  // 0x80 where equal
     count += static_cast<std::size_t>(((equal >> 7) * kOnes) >> 56);
   }
+#endif
   for (; i < size; ++i) count += data[i] == value;
   return count;
 }

@@ -1,6 +1,9 @@
 // The outputs of a writing command; see the header.
 #include "cli/outputs.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "cli/batch.h"
 #include "cli/input_length.h"
 #include "cli/table_file_format.h"
@@ -30,12 +33,30 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
           "without its extension and EXT the format's: " +
               TableFileFormat::BatchNaming() + "; a failed input is reported and the rest go on")
       ->type_name("DIR");
+  // Read here rather than by a CLI11 check: its refusal named a range up to
+  // 1.8e308, and reached the user as a thrown exception.
   command
-      .add_option("-j,--jobs", jobs_,
-                  "with --out-dir, convert N inputs at once (default: one per core); the "
-                  "messages and the exit status are those of one input at a time, in input order")
-      ->type_name("N")
-      ->check(CLI::PositiveNumber.description(""));
+      .add_option_function<std::string>(
+          "-j,--jobs",
+          [this](const std::string& value) {
+            if (!ParseJobs(value, &jobs_) && refusedValue_.empty())
+              refusedValue_ = "--jobs: '" + value + "' is not a whole number of 1 or more";
+          },
+          "with --out-dir, convert N inputs at once (default: one per core); the "
+          "messages and the exit status are those of one input at a time, in input order")
+      ->type_name("N");
+}
+
+bool Outputs::ParseJobs(const std::string& value, unsigned* jobs) {
+  if (value.empty() || value.size() > 10) return false;
+  std::uint64_t n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n == 0 || n > std::numeric_limits<unsigned>::max()) return false;
+  *jobs = static_cast<unsigned>(n);
+  return true;
 }
 
 std::string Outputs::UsageError() const {

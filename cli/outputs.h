@@ -33,6 +33,10 @@ class Outputs {
   // The extension of the files written into --out-dir; the raw bytes' ".tbl"
   // unless set.
   void SetExtension(const std::string& extension) { extension_ = extension; }
+  // The refusal of a value given to --jobs, or empty.
+  const std::string& RefusedValue() const { return refusedValue_; }
+  // --jobs's value: decimal digits only, from 1 to the largest unsigned.
+  static bool ParseJobs(const std::string& value, unsigned* jobs);
 
  private:
   std::string out_;
@@ -40,6 +44,7 @@ class Outputs {
   std::optional<std::string> outDir_;
   unsigned jobs_ = 0;   // with --out-dir, inputs converted at once; 0: one per core
   bool batch_ = false;  // DefineInputs was used
+  std::string refusedValue_;
   std::string extension_ = formats::RecordOf(formats::TableFormat::kBinary).BatchExtension();
 };
 

@@ -55,9 +55,13 @@ DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request) {
   request.minWidth = request.minHeight = 0;
   request.eitherSide = false;
   if (fit == PictureFit::kNone) return request;
-  // Under contain the picture fits inside: one side reaching the frame's suffices.
-  request.minWidth = 2 * kBmpWidth;
-  request.minHeight = 2 * kBmpHeight;
+  // Still 7/4 of the frame's resolution: a JPEG decoded at 1/8 instead of 1/4
+  // where that holds (a 6000 x 4000 photo) takes a quarter less time, and the
+  // wallpapers' mean difference from a fit of the full picture stays as at 2x
+  // (largest 1.21 levels); at 3/2 it rose to 2.69. Under contain the picture
+  // fits inside: one side reaching the frame's suffices.
+  request.minWidth = 7 * kBmpWidth / 4;
+  request.minHeight = 7 * kBmpHeight / 4;
   request.eitherSide = fit == PictureFit::kContain;
   return request;
 }

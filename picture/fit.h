@@ -27,7 +27,7 @@ struct FitPlacement {
 };
 FitPlacement PlaceForFit(int width, int height, PictureFit fit);
 
-// What a decoder may reduce a picture to for this fit: still twice the
+// What a decoder may reduce a picture to for this fit: still 7/4 of the
 // resolution the frame shows it at.
 DecodeRequest RequestForFit(PictureFit fit, DecodeRequest request = {});
 

@@ -8,7 +8,8 @@ void BmpTableCommand::RefuseValue(const std::string& option, const std::string& 
 }
 
 std::string BmpTableCommand::RefusedValue() const {
-  return refusedValue_.empty() ? format_.RefusedValue() : refusedValue_;
+  if (!refusedValue_.empty()) return refusedValue_;
+  return format_.RefusedValue().empty() ? outputs_.RefusedValue() : format_.RefusedValue();
 }
 
 // A refused value first, as CLI11 reports a refusal from an option's parse

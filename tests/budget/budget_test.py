@@ -79,6 +79,11 @@ def cases(work):
         "help": ["--help"],  # every command built, for the list
         "usage-error": ["table0"],  # OUT missing: exit 64
         "refused-value": ["image", "--fit", "bogus", f"{w}/wallpaper.png", f"{w}/refused.tbl"],
+        # Usage errors that CLI11 would answer by throwing (the first exception
+        # of a static executable costs some 14 M instructions).
+        "missing-value": ["bmp", f"{w}/in.bmp", "--format"],
+        "refused-jobs": ["image", "--out-dir", w, "-j", "0", f"{w}/wallpaper.png"],
+        "refused-value-no-out": ["image", "--fit", "bogus"],
         "image-jpeg-4000x3000": ["image", "--fit", "cover", f"{w}/photo.jpg", f"{w}/photo.tbl"],
         "image-png-1920x1280": ["image", "--fit", "cover", f"{w}/wallpaper.png",
                                 f"{w}/wallpaper.tbl"],
@@ -97,7 +102,8 @@ def fresh(name, args):
         pathlib.Path(args[-1]).unlink(missing_ok=True)
 
 
-EXPECTED_STATUS = {"usage-error": 64, "refused-value": 64, "image-png-cut-8192x8192": 1}
+EXPECTED_STATUS = {"usage-error": 64, "refused-value": 64, "missing-value": 64,
+                   "refused-jobs": 64, "refused-value-no-out": 64, "image-png-cut-8192x8192": 1}
 
 
 def run(args):

@@ -168,6 +168,48 @@ TEST_F(ConventionsTest, UsageErrorsExit64AndWriteNothing) {
   }
 }
 
+// What a usage error says, found before the parse or after it: a refused
+// value comes before an argument missing, and a value left out at the end of
+// the line or refused by --jobs is named with the option.
+TEST_F(ConventionsTest, UsageErrorsSayWhatIsWrong) {
+  const std::string out = File("out.tbl");
+  const std::string in = Put("in.png", {1, 2, 3});
+  const std::string dir = Folder("dir");
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"bmp", in, out, "-j", "x"}, "--jobs: 'x' is not a whole number of 1 or more"},
+      {{"image", "--out-dir", dir, "-j", "0", in},
+       "--jobs: '0' is not a whole number of 1 or more"},
+      {{"image", "--out-dir", dir, "--jobs=2.5", in},
+       "--jobs: '2.5' is not a whole number of 1 or more"},
+      {{"image", "--out-dir", dir, "-j99999999999", in},
+       "--jobs: '99999999999' is not a whole number of 1 or more"},
+      {{"bmp", in, out, "-j"}, "--jobs: 1 required N missing"},
+      {{"bmp", in, "--format"}, "--format: 1 required bin|c|ihex|srec missing"},
+      {{"image", "--fit", "bogus"}, "--fit: 'bogus' is not stretch, contain or cover"},
+      {{"bmp", "--format", "bogus"}, "--format: 'bogus' is none of bin, c, ihex, srec"},
+      {{"bmp", "--strict"}, "BITMAP is required"},
+      {{"table0", "--format", "c"}, "OUT is required"},
+      {{"compare", in}, "B is required"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    const test::CliResult run = Cli(c.args);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "kestrum-cli: error: " + c.error);
+    EXPECT_EQ(files_.TemporaryFiles(), 0u);
+  }
+  // Values --jobs takes, short and long.
+  for (const char* jobs : {"-j1", "--jobs=4294967295"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_NE(Cli({"image", "--out-dir", dir, jobs, in}).status, 64);
+  }
+}
+
 // An option the command does not have is named as such, with the command's
 // usage line, wherever it stands and whatever else is missing.
 TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
@@ -185,6 +227,9 @@ TEST_F(ConventionsTest, UnrecognizedOptionsAreNamed) {
       {{"table1", out, "--help0", "h.txt", "--bogus=1"},
        "--bogus",
        "Usage: kestrum-cli table1 [OPTIONS] OUT"},
+      {{"bmp", "--strict", "--bogus", "a.bmp", "b.tbl"},
+       "--bogus",
+       "Usage: kestrum-cli bmp [OPTIONS] BITMAP"},
       {{"bmp", "--strict", "--out-dir", ".", "-q", "a.bmp"},
        "-q",
        "Usage: kestrum-cli bmp [OPTIONS] BITMAP"},
