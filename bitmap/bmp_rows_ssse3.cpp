@@ -1,11 +1,11 @@
 // The row shuffle with SSSE3's byte shuffle (pshufb): 16 pixels, 48 bytes in
 // three loads, become 16 bytes of each plane, 20 times a row. Built with -mssse3 and run only
 // where the processor reports SSSE3.
-#include <cpuid.h>
 #include <tmmintrin.h>
 
 #include <array>
 
+#include "base/processor.h"
 #include "bitmap/bmp_rows.h"
 
 namespace kestrum {
@@ -64,13 +64,12 @@ void Shuffle(const std::uint8_t* row, std::uint8_t* line) {
 
 }  // namespace
 
-// One CPUID query (leaf 1), asked on first use. The compiler's own feature
-// check would link a start-up routine that asks a dozen, and each CPUID
-// traps to the hypervisor on a virtual machine: that cost every process.
+// Asked on first use, without a CPUID query where the C library has the
+// answer. The compiler's own feature check would link a start-up routine that
+// asks a dozen, and each CPUID traps to the hypervisor on a virtual machine:
+// that cost every process.
 ShuffleRowFunction ShuffleRowSsse3() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return nullptr;
-  return (ecx & bit_SSSE3) != 0 ? Shuffle : nullptr;
+  return ProcessorHasSsse3() ? Shuffle : nullptr;
 }
 
 }  // namespace kestrum

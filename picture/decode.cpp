@@ -7,6 +7,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "picture/decoders.h"
 #include "picture/orientation.h"
 
@@ -58,16 +62,43 @@ Decoded Refusal(PictureError error, std::string detail) {
   return result;
 }
 
-void CompositeInPlace(Picture& picture, Rgb background) {
-  if (picture.channels != 4) return;
+void CompositeRow(const std::uint8_t* rgba, std::size_t n, Rgb background, std::uint8_t* rgb) {
   const std::uint8_t bg[3] = {background.red, background.green, background.blue};
-  const std::size_t pixels =
-      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-  std::uint8_t* p = picture.pixels.data();
-  // Each pixel's three bytes land at or before its four: front to back is safe.
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint8_t* from = p + 4 * i;
-    std::uint8_t* to = p + 3 * i;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes: c * alpha + background * (255 -
+  // alpha) is at most 255 * 255, and with t = that + 128, (t + (t >> 8)) >> 8
+  // is Composite's (mixed + 127) / 255 for every such value. Each group's 12
+  // bytes are written after its 16 are read, below the next group's.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i under = _mm_setr_epi16(bg[0], bg[1], bg[2], 0, bg[0], bg[1], bg[2], 0);
+  const auto mix = [&](__m128i pixels) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+    const __m128i t =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pixels, alpha),
+                                    _mm_mullo_epi16(under, _mm_sub_epi16(full, alpha))),
+                      half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  alignas(16) std::uint8_t mixed[16];
+  for (; i + 4 <= n; i += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * i));
+    _mm_store_si128(reinterpret_cast<__m128i*>(mixed),
+                    _mm_packus_epi16(mix(_mm_unpacklo_epi8(pixels, zero)),
+                                     mix(_mm_unpackhi_epi8(pixels, zero))));
+    std::uint8_t* to = rgb + 3 * i;
+    for (int k = 0; k < 4; ++k) {
+      to[3 * k] = mixed[4 * k];
+      to[3 * k + 1] = mixed[4 * k + 1];
+      to[3 * k + 2] = mixed[4 * k + 2];
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint8_t* from = rgba + 4 * i;
+    std::uint8_t* to = rgb + 3 * i;
     const std::uint8_t alpha = from[3];
     if (alpha == 255) {
       to[0] = from[0], to[1] = from[1], to[2] = from[2];
@@ -78,6 +109,13 @@ void CompositeInPlace(Picture& picture, Rgb background) {
       to[2] = Composite(c2, alpha, bg[2]);
     }
   }
+}
+
+void CompositeInPlace(Picture& picture, Rgb background) {
+  if (picture.channels != 4) return;
+  const std::size_t pixels =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  CompositeRow(picture.pixels.data(), pixels, background, picture.pixels.data());
   picture.pixels.resize(pixels * 3);
   picture.channels = 3;
 }

@@ -141,6 +141,10 @@ inline std::uint8_t Composite(std::uint8_t c, std::uint8_t alpha, std::uint8_t b
   return static_cast<std::uint8_t>((mixed + 127u) / 255u);  // rounded to nearest
 }
 
+// n pixels of four channels at rgba into three at rgb, over the background,
+// each byte as Composite gives it; rgb may be rgba (front to back is safe).
+void CompositeRow(const std::uint8_t* rgba, std::size_t n, Rgb background, std::uint8_t* rgb);
+
 // Four channels into three, in place, over the background.
 void CompositeInPlace(Picture& picture, Rgb background);
 

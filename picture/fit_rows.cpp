@@ -88,13 +88,7 @@ void FitRows::Row(std::uint8_t* pixels) {
   if (block < y_.start.front() || block >= y_.start.back() + y_.taps) return;
   const std::uint8_t* rgb = pixels + static_cast<std::size_t>(x_.first) * shape_.channels;
   if (shape_.channels == 4) {
-    const std::uint8_t bg[3] = {background_.red, background_.green, background_.blue};
-    const int n = x_.end - x_.first;
-    for (int i = 0; i < n; ++i) {
-      const std::uint8_t* p = rgb + 4 * i;
-      std::uint8_t* q = &rgb_[3 * static_cast<std::size_t>(i)];
-      for (int c = 0; c < 3; ++c) q[c] = p[3] == 255 ? p[c] : Composite(p[c], p[3], bg[c]);
-    }
+    CompositeRow(rgb, static_cast<std::size_t>(x_.end - x_.first), background_, rgb_.data());
     rgb = rgb_.data();
   }
   const std::size_t out = static_cast<std::size_t>(x_.outputs) * 3;

@@ -2,9 +2,9 @@
 // SSSE3's byte shuffle: the same integer sums as the portable loops, taken
 // two taps at a time, so they give the same bytes. Built with -mssse3 and
 // run only where the processor reports SSSE3.
-#include <cpuid.h>
 #include <tmmintrin.h>
 
+#include "base/processor.h"
 #include "picture/resample.h"
 
 namespace kestrum {
@@ -90,12 +90,9 @@ const ResampleKernels kKernels = {Row, Column};
 
 }  // namespace
 
-// One CPUID query (leaf 1), asked on first use, as the row shuffle of the
-// bitmap conversion does.
+// Asked on first use, as the row shuffle of the bitmap conversion does.
 const ResampleKernels* ResampleKernelsSsse3() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return nullptr;
-  return (ecx & bit_SSSE3) != 0 ? &kKernels : nullptr;
+  return ProcessorHasSsse3() ? &kKernels : nullptr;
 }
 
 }  // namespace kestrum

@@ -40,6 +40,37 @@ std::uint8_t Over(int c, int alpha, int background) {
   return static_cast<std::uint8_t>(std::lround((c * alpha + background * (255 - alpha)) / 255.0));
 }
 
+// The row compositing, four pixels at a time where the processor allows, gives
+// Composite's byte for every colour and alpha over backgrounds at both ends
+// and between, in place or into another buffer, at every length of tail.
+TEST(PictureTest, CompositeRowMatchesCompositeOnEveryColourAndAlpha) {
+  Bytes rgba;
+  for (int alpha = 0; alpha < 256; ++alpha)
+    for (int c = 0; c < 256; ++c)
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
+                   static_cast<std::uint8_t>(c * 7 + alpha), static_cast<std::uint8_t>(alpha)});
+  for (const Rgb background : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{0x10, 0x80, 0xF7}}) {
+    for (const std::size_t n :
+         {std::size_t{65536}, std::size_t{65533}, std::size_t{3}, std::size_t{1}, std::size_t{0}}) {
+      SCOPED_TRACE(n);
+      const std::uint8_t bg[3] = {background.red, background.green, background.blue};
+      Bytes apart(3 * n + 1, 0xA5);
+      Bytes inPlace(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(4 * n));
+      CompositeRow(rgba.data(), n, background, apart.data());
+      CompositeRow(inPlace.data(), n, background, inPlace.data());
+      int wrong = 0;
+      for (std::size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+          const std::uint8_t want = Composite(rgba[4 * i + k], rgba[4 * i + 3], bg[k]);
+          wrong += apart[3 * i + k] != want || inPlace[3 * i + k] != want;
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(apart[3 * n], 0xA5) << "written past the row";
+    }
+  }
+}
+
 TEST(PictureTest, AlphaIsCompositedOverTheBackgroundInEveryLosslessFormat) {
   const Rgb background{0x10, 0x80, 0xF0};
   // Every alpha, with colours that differ in every channel and every column.
