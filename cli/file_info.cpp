@@ -4,8 +4,6 @@
 // is 0xFF and none of the recognised samples and texts covers it.
 #include "cli/file_info.h"
 
-#include <zlib.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "base/byte_escape.h"
+#include "base/crc32.h"
 #include "bitmap/planar_image.h"
 #include "cli/input_length.h"
 #include "cli/printable.h"
@@ -35,8 +34,7 @@ std::string Hex(unsigned value, int digits) {
 }
 
 std::string Crc32Line(const Bytes& bytes) {
-  const uLong crc = ::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size()));
-  return "CRC-32: 0x" + Hex(static_cast<unsigned>(crc), 8) + "\n";
+  return "CRC-32: 0x" + Hex(Crc32(bytes.data(), bytes.size()), 8) + "\n";
 }
 
 bool AllFresh(const Bytes& bytes, std::size_t from, std::size_t to) {

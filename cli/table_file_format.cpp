@@ -1,12 +1,11 @@
 // The output options of a writing command, made from the format records.
 #include "cli/table_file_format.h"
 
-#include <zlib.h>
-
 #include <cctype>
 #include <iterator>
 #include <vector>
 
+#include "base/crc32.h"
 #include "cli/address_option.h"
 #include "formats/c_array.h"
 #include "kestrum_version.h"
@@ -53,10 +52,6 @@ std::string FormatChoices(const std::string& between) {
   for (const formats::FormatRecord& r : formats::TableFormats())
     text += (text.empty() ? "" : between) + r.arg;
   return text;
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  return static_cast<std::uint32_t>(::crc32(0L, data, static_cast<uInt>(size)));
 }
 
 }  // namespace
@@ -174,7 +169,7 @@ FileResult TableFileFormat::Write(FileSystem& files, const std::string& out,
   request.section = section_.value_or("");
   request.kind = kind;
   request.maker = "Kestrum " KESTRUM_VERSION;
-  request.crc32 = Crc32;
+  request.crc32 = kestrum::Crc32;
   const std::string file = record.write(request);
   return files.WriteWholeFile(out, reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
 }

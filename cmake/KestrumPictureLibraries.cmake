@@ -11,11 +11,15 @@
 #   being loaded at their first call (cli/CMakeLists.txt, from
 #   kestrum_picture_libraries and the imported targets below).
 # zlib is also the one ZLIB::ZLIB of the Windows build.
+# Beside them, found and built the same way though no decoder uses it:
+# libdeflate, for the CRC-32 (base/crc32.cpp), as kestrum_deflate.
 add_library(kestrum_picture_codecs INTERFACE)
 # The libraries themselves, as a program links them.
 add_library(kestrum_picture_libraries INTERFACE)
 # libwebp's mux, which only the tests use (to make animated WebPs).
 add_library(kestrum_webp_mux INTERFACE)
+# libdeflate, as a program links it.
+add_library(kestrum_deflate INTERFACE)
 
 if(WIN32)
   set(KESTRUM_WIN32_LIBS_DIR ${PROJECT_SOURCE_DIR}/build/win32-libs
@@ -36,6 +40,8 @@ if(WIN32)
   target_link_libraries(kestrum_picture_libraries INTERFACE ${archives})
   target_link_libraries(kestrum_webp_mux INTERFACE ${prefix}/lib/libwebpmux.a
                                                    kestrum_picture_libraries)
+  target_include_directories(kestrum_deflate SYSTEM INTERFACE ${prefix}/include)
+  target_link_libraries(kestrum_deflate INTERFACE ${prefix}/lib/libdeflate.a)
   # Reconfigure when the script changes (its stamp decides what is redone).
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${PROJECT_SOURCE_DIR}/scripts/lib/win32-libs.sh)
@@ -57,6 +63,9 @@ elseif(KESTRUM_STATIC_CLI)
               Threads::Threads m)
   target_link_libraries(kestrum_webp_mux INTERFACE ${KESTRUM_WEBPMUX_ARCHIVE}
                                                    kestrum_picture_libraries)
+  find_path(KESTRUM_DEFLATE_INCLUDE libdeflate.h REQUIRED)
+  find_library(KESTRUM_DEFLATE_ARCHIVE NAMES libdeflate.a REQUIRED)
+  target_link_libraries(kestrum_deflate INTERFACE ${KESTRUM_DEFLATE_ARCHIVE})
 else()
   find_package(PNG REQUIRED)
   find_package(JPEG REQUIRED)
@@ -74,6 +83,14 @@ else()
   target_link_libraries(kestrum_picture_libraries INTERFACE PNG::PNG JPEG::JPEG GIF::GIF
                                                             Kestrum::webpdemux Kestrum::webp m)
   target_link_libraries(kestrum_webp_mux INTERFACE Kestrum::webpmux kestrum_picture_libraries)
+  # libdeflate has no CMake module either; the package's first-call loading
+  # reads its imported target.
+  find_path(KESTRUM_DEFLATE_INCLUDE libdeflate.h REQUIRED)
+  find_library(KESTRUM_DEFLATE_LIBRARY NAMES deflate REQUIRED)
+  add_library(Kestrum::deflate SHARED IMPORTED GLOBAL)
+  set_target_properties(Kestrum::deflate PROPERTIES IMPORTED_LOCATION ${KESTRUM_DEFLATE_LIBRARY}
+                        INTERFACE_INCLUDE_DIRECTORIES ${KESTRUM_DEFLATE_INCLUDE})
+  target_link_libraries(kestrum_deflate INTERFACE Kestrum::deflate)
 endif()
 
 if(KESTRUM_PACKAGE_LINK)

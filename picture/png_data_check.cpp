@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/crc32.h"
 #include "base/little_endian.h"
 
 namespace kestrum {
@@ -91,8 +92,7 @@ std::string InterlacedPngFault(const std::uint8_t* data, std::size_t size, std::
       fault = "the file ends early";
       break;
     }
-    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, type, length + 4));
-    if (crc != LoadBE32(type + 4 + length)) {
+    if (Crc32(type, std::size_t{length} + 4) != LoadBE32(type + 4 + length)) {
       fault = std::string(reinterpret_cast<const char*>(type), 4) + ": CRC error";
       break;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the picture libraries of the Windows build (zlib, libpng,
-# libjpeg-turbo with its SIMD code, giflib, libwebp) for i686-w64-mingw32 as
-# static archives, from Debian's source packages of exactly the versions the
+# libjpeg-turbo with its SIMD code, giflib, libwebp), and libdeflate for the
+# CRC-32, for i686-w64-mingw32 as static archives, from Debian's source packages of exactly the versions the
 # native build links (the installed -dev packages).
 #   scripts/lib/win32-libs.sh DIR
 #   scripts/lib/win32-libs.sh --key     prints what a build would be keyed by
@@ -38,7 +38,7 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -r "$keyring" ] || die "$keyring is missing (package debian-archive-keyring)"
 
 # The source package and version behind each -dev package the native build uses.
-dev_packages=(zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev)
+dev_packages=(zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libdeflate-dev)
 declare -A version
 for dev in "${dev_packages[@]}"; do
   line=$(dpkg-query -W -f='${db:Status-Abbrev} ${source:Package} ${source:Version}' "$dev" 2>/dev/null) ||
@@ -47,22 +47,22 @@ for dev in "${dev_packages[@]}"; do
   [ "$status" = ii ] || die "$dev is not installed (dpkg status $status)"
   version[$source]=$source_version
 done
-for source in zlib libpng1.6 libjpeg-turbo giflib libwebp; do
+for source in zlib libpng1.6 libjpeg-turbo giflib libwebp libdeflate; do
   [ -n "${version[$source]:-}" ] || die "no installed package comes from the source package $source"
 done
 
-key="$(for s in zlib libpng1.6 libjpeg-turbo giflib libwebp; do echo "$s=${version[$s]}"; done)
+key="$(for s in zlib libpng1.6 libjpeg-turbo giflib libwebp libdeflate; do echo "$s=${version[$s]}"; done)
 compiler=$($cc -dumpfullversion) $(nasm -v)
 script=$(sha256sum "$here/win32-libs.sh" | cut -d' ' -f1)"
 [ $key_only = no ] || { echo "$key"; exit 0; }
-archives=(libz.a libpng16.a libjpeg.a libgif.a libwebp.a libwebpdemux.a)
+archives=(libz.a libpng16.a libjpeg.a libgif.a libwebp.a libwebpdemux.a libdeflate.a)
 if [ -f "$base/stamp" ] && [ "$(cat "$base/stamp")" = "$key" ]; then
   complete=yes
   for a in "${archives[@]}"; do [ -f "$prefix/lib/$a" ] || complete=no; done
   [ $complete = yes ] && exit 0
 fi
 
-say "building zlib, libpng, libjpeg-turbo, giflib and libwebp for i686-w64-mingw32 in $base"
+say "building zlib, libpng, libjpeg-turbo, giflib, libwebp and libdeflate for i686-w64-mingw32 in $base"
 started=$(date +%s)
 rm -rf "$prefix" "$base/stamp" "$base/work"
 work=$base/work
@@ -121,7 +121,7 @@ apt-get "${apt_options[@]}" -q --error-on=any update >"$work/apt-update.log" 2>&
   { cat "$work/apt-update.log" >&2; die "apt-get update of Debian's source lists failed"; }
 src=$work/src
 mkdir -p "$src"
-for s in zlib libpng1.6 libjpeg-turbo giflib libwebp; do
+for s in zlib libpng1.6 libjpeg-turbo giflib libwebp libdeflate; do
   (cd "$src" && apt-get "${apt_options[@]}" -q source --only-source "$s=${version[$s]}") \
     >"$work/source-$s.log" 2>&1 ||
     { cat "$work/source-$s.log" >&2; die "apt-get source $s=${version[$s]} failed"; }
@@ -161,16 +161,19 @@ cmake_build() { # NAME SOURCE_DIR OPTIONS...
       cmake --install "$work/build-$name"
   } >"$work/build-$name.log" 2>&1 || { tail -40 "$work/build-$name.log" >&2; die "building $name failed"; }
 }
-# A library from a list of C files, compiled one by one (zlib, giflib).
+# A library from a list of C files, compiled one by one (zlib, giflib,
+# libdeflate). A file in a subfolder gives an object named after its path
+# (lib/x86/cpu_features.c: lib_x86_cpu_features.o), so that no two members
+# share a name.
 compile_archive() { # ARCHIVE SOURCE_DIR FILES...
-  local archive=$1 dir=$2 objects=() f
+  local archive=$1 dir=$2 objects=() f o
   shift 2
   mkdir -p "$work/obj-$archive"
   for f in "$@"; do
-    $cc $cflags -c "$dir/$f" -I"$dir" -o "$work/obj-$archive/${f%.c}.o" \
-      >>"$work/build-$archive.log" 2>&1 ||
+    o=$work/obj-$archive/$(tr / _ <<<"${f%.c}").o
+    $cc $cflags -c "$dir/$f" -I"$dir" -o "$o" >>"$work/build-$archive.log" 2>&1 ||
       { cat "$work/build-$archive.log" >&2; die "compiling $f of $archive failed"; }
-    objects+=("$work/obj-$archive/${f%.c}.o")
+    objects+=("$o")
   done
   i686-w64-mingw32-ar rcs "$prefix/lib/$archive" "${objects[@]}"
 }
@@ -201,6 +204,17 @@ cmake_build libwebp "$(tree libwebp)" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_
   -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
   -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF
 
+# libdeflate's library sources (lib/, with the x86 processor-feature code:
+# the CRC-32 with carry-less multiplication is chosen at run time, on i686 as
+# on x86-64; the library's own lib_common.h makes its entry points realign
+# the stack, which 32-bit Windows keeps at 4 bytes, for that SSE code).
+say "libdeflate ${version[libdeflate]}"
+d=$(tree libdeflate)
+compile_archive libdeflate.a "$d" lib/adler32.c lib/crc32.c \
+  lib/deflate_compress.c lib/deflate_decompress.c lib/gzip_compress.c lib/gzip_decompress.c \
+  lib/utils.c lib/zlib_compress.c lib/zlib_decompress.c lib/x86/cpu_features.c
+cp "$d/libdeflate.h" "$prefix/include/"
+
 # The licences as the sources state them, for the Windows packages' notices
 # (packaging/windows/notices.py).
 mkdir -p "$prefix/licenses"
@@ -214,6 +228,7 @@ sed -n '/^LEGAL ISSUES$/,/^REFERENCES$/p' "$(tree libjpeg-turbo)/README.ijg" | s
 cp "$g/COPYING" "$prefix/licenses/giflib.txt"
 cp "$(tree libwebp)/COPYING" "$prefix/licenses/libwebp.txt"
 cp "$(tree libwebp)/PATENTS" "$prefix/licenses/libwebp-patents.txt"
+cp "$d/COPYING" "$prefix/licenses/libdeflate.txt"
 
 for a in "${archives[@]}"; do
   [ -f "$prefix/lib/$a" ] || die "the build left no $prefix/lib/$a"

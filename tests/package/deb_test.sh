@@ -31,7 +31,7 @@ for deb in "$cli" "$app"; do
   field "$deb" Homepage | grep -q '^https://' || fail "$deb has no Homepage"
 done
 depends=$(field "$cli" Depends)
-for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7; do
+for lib in libc6 zlib1g libpng16-16 libjpeg62-turbo libgif7 libdeflate0; do
   grep -q "\b$lib (>= " <<<"$depends" || fail "kestrum-cli's Depends lacks $lib: $depends"
 done
 [ "$(field "$app" Depends)" = "wine, wine32, fonts-wine, x11-utils" ] || fail "kestrum's Depends: $(field "$app" Depends)"
@@ -54,10 +54,11 @@ readelf -S "$bin" | grep -Eq ' \.comment( |$)' && fail "kestrum-cli has a .comme
 readelf -h "$bin" | grep -q 'Type:.*DYN' || fail "kestrum-cli is not position-independent"
 readelf -d "$bin" | grep -q 'FLAGS_1.*NOW.*PIE' || fail "kestrum-cli is not bound at start (BIND_NOW)"
 readelf -lW "$bin" | grep -q 'GNU_RELRO' || fail "kestrum-cli has no read-only relocations (RELRO)"
-# The picture libraries and zlib are loaded by the first command that calls
-# them, and the C++ library is linked in: none of them is mapped at start.
+# The picture libraries, zlib and libdeflate are loaded by the first command
+# that calls them, and the C++ library is linked in: none of them is mapped
+# at start.
 needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-for lib in libpng libjpeg libgif libz libstdc++ libgcc_s; do
+for lib in libpng libjpeg libgif libz libdeflate libstdc++ libgcc_s; do
   grep -q "\b$lib" <<<"$needed" && fail "kestrum-cli loads $lib at start: $needed"
 done
 # Each is found when a picture needs it; one that cannot be loaded is named.
@@ -69,6 +70,11 @@ for picture in p.png p.jpg p.gif; do
     fail "the packaged kestrum-cli did not convert $picture"
   [ "$(stat -c %s "$work/$picture.tbl")" = 245760 ] || fail "$picture.tbl is not a BMP Table"
 done
+# info's CRC-32 (libdeflate's, loaded at its first call) is the one zlib computes.
+crc=$("$bin" info "$work/p.png.tbl" | sed -n 's/^CRC-32: //p')
+expected=$(/usr/bin/python3 -c 'import sys, zlib; print("0x%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' \
+  "$work/p.png.tbl")
+[ "$crc" = "$expected" ] || fail "the packaged kestrum-cli's info gave the CRC-32 \"$crc\", not $expected"
 mkdir -p "$work/broken"
 echo "not a library" >"$work/broken/libgif.so.7"
 status=0
@@ -77,6 +83,12 @@ LD_LIBRARY_PATH=$work/broken "$bin" image --fit cover "$work/p.gif" "$work/broke
 [ "$status" = 1 ] && grep -q '^kestrum-cli: error: cannot use DGif.* of libgif\.so\.7: ' "$work/broken.err" ||
   fail "a libgif that cannot be loaded gave status $status and: $(cat "$work/broken.err")"
 [ ! -e "$work/broken.tbl" ] || fail "a failed load left $work/broken.tbl"
+echo "not a library" >"$work/broken/libdeflate.so.0"
+status=0
+LD_LIBRARY_PATH=$work/broken "$bin" info "$work/p.png.tbl" >/dev/null 2>"$work/broken.err" || status=$?
+[ "$status" = 1 ] &&
+  grep -q '^kestrum-cli: error: cannot use libdeflate_crc32 of libdeflate\.so\.0: ' "$work/broken.err" ||
+  fail "a libdeflate that cannot be loaded gave status $status and: $(cat "$work/broken.err")"
 desktop=$work/x-kestrum/usr/share/applications/kestrum.desktop
 desktop-file-validate "$desktop" >"$work/desktop.out" 2>&1 || { cat "$work/desktop.out" >&2; fail "desktop-file-validate failed"; }
 [ -s "$work/desktop.out" ] && { cat "$work/desktop.out" >&2; fail "desktop-file-validate has remarks"; }

@@ -30,12 +30,14 @@ RULES = [
     (r"^libjpeg\.so\.", "libjpeg-turbo"),
     (r"^libgif\.so\.", "giflib"),
     (r"^libwebp(demux)?\.so\.", "libwebp"),
+    (r"^libdeflate\.so\.", "libdeflate"),
     # The Windows build's picture libraries (scripts/lib/win32-libs.sh).
     (r"/build/win32-libs/i686-w64-mingw32/lib/libz\.a$", "zlib"),
     (r"/build/win32-libs/i686-w64-mingw32/lib/libpng16\.a$", "libpng"),
     (r"/build/win32-libs/i686-w64-mingw32/lib/libjpeg\.a$", "libjpeg-turbo"),
     (r"/build/win32-libs/i686-w64-mingw32/lib/libgif\.a$", "giflib"),
     (r"/build/win32-libs/i686-w64-mingw32/lib/libwebp(demux)?\.a$", "libwebp"),
+    (r"/build/win32-libs/i686-w64-mingw32/lib/libdeflate\.a$", "libdeflate"),
     (r"^lib(c|m)\.so\.|^ld-linux", "GNU C Library"),
     # The .deb's link: glibc's start-up objects and shared libraries as the
     # link map names them.

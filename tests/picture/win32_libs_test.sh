@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# scripts/lib/win32-libs.sh, the Windows build's picture libraries: a build
-# keyed by the installed versions is found and not redone; an archive gone,
-# another version of one library, a package not installed and an archive
-# that cannot be reached each stop it with the cause, and nothing is taken
-# from elsewhere. dpkg-query and apt-get are stand-ins on PATH here (the
-# versions from a file, apt-get failing as without network): no download,
-# no build.
+# scripts/lib/win32-libs.sh, the Windows build's picture libraries and
+# libdeflate: a build keyed by the installed versions is found and not
+# redone; an archive gone, another version of one library, a package not
+# installed and an archive that cannot be reached each stop it with the
+# cause, and nothing is taken from elsewhere. dpkg-query and apt-get are
+# stand-ins on PATH here (the versions from a file, apt-get failing as
+# without network): no download, no build.
 #   win32_libs_test.sh SCRIPT WORK_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: win32_libs_test.sh SCRIPT WORK_DIR" >&2; exit 2; }
@@ -34,6 +34,7 @@ libpng-dev libpng1.6 $1
 libjpeg62-turbo-dev libjpeg-turbo 1:2.1.5-2
 libgif-dev giflib 5.2.1-2.5
 libwebp-dev libwebp 1.2.4-0.2
+libdeflate-dev libdeflate 1.14-1
 LIST
 }
 # A folder as a finished build leaves it: the stamp of these versions and the archives.
@@ -41,7 +42,7 @@ built() {
   rm -rf "$work/libs"
   mkdir -p "$work/libs/i686-w64-mingw32/lib"
   "$script" --key >"$work/libs/stamp"
-  for a in libz libpng16 libjpeg libgif libwebp libwebpdemux; do
+  for a in libz libpng16 libjpeg libgif libwebp libwebpdemux libdeflate; do
     : >"$work/libs/i686-w64-mingw32/lib/$a.a"
   done
 }

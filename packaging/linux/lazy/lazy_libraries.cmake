@@ -1,7 +1,7 @@
 # Shared libraries that the Debian package's kestrum-cli loads at their first
 # call instead of at start-up: only a command that decodes a picture (or
-# computes a CRC-32) pays for mapping and relocating libpng, libjpeg, giflib
-# and zlib. For each library, one assembly file defines every function the
+# computes a CRC-32) pays for mapping and relocating libpng, libjpeg, giflib,
+# zlib and libdeflate. For each library, one assembly file defines every function the
 # library exports, hidden in the executable, each in its own sections so that
 # --gc-sections keeps only those the program calls. A function's entry jumps
 # through its slot; the slot first leads to lazy_call.S, which loads the
