@@ -126,7 +126,22 @@ def instructions(cli, name, args, status):
     return int(found.group(1))
 
 
+def settle(path):
+    """Drops the executable's pages from the page cache, so that its runs read
+    it back as any later start would: the code of a file the linker has just
+    written sits in larger pieces of the page cache, which the kernel maps in
+    fewer faults (12 instead of 22 for --version), and a budget set or checked
+    in that state would depend on how the file was written."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.fsync(fd)
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    finally:
+        os.close(fd)
+
+
 def page_faults(cli, name, args, status):
+    settle(cli)
     fewest = None
     with open(os.devnull, "wb") as null:
         for _ in range(3):
