@@ -2,7 +2,9 @@
 // choose their loops at run time.
 #pragma once
 
-#if __has_include(<sys/platform/x86.h>)
+// glibc's header, as of 2.36, uses C's _Bool, which clang's C++ does not know.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#define KESTRUM_GLIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #else
 #include <cpuid.h>
@@ -10,12 +12,12 @@
 
 namespace kestrum {
 
-// Whether the processor has SSSE3. With glibc, from the features the C
-// library read at start; elsewhere from one CPUID query of leaf 1. Each CPUID
-// traps to the hypervisor on a virtual machine (about 4.5 us here), which the
-// small commands would pay at every run.
+// Whether the processor has SSSE3. With glibc (and GCC), from the features
+// the C library read at start; elsewhere from one CPUID query of leaf 1.
+// Each CPUID traps to the hypervisor on a virtual machine (about 4.5 us
+// here), which the small commands would pay at every run.
 inline bool ProcessorHasSsse3() {
-#if __has_include(<sys/platform/x86.h>)
+#if defined(KESTRUM_GLIBC_CPU_FEATURES)
   return CPU_FEATURE_ACTIVE(SSSE3);
 #else
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
