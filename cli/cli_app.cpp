@@ -133,6 +133,11 @@ std::string OptionErrorIn(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
+// CLI11's words for a required argument left out.
+std::string RequiredText(const CLI::Option& option, const std::string& command) {
+  return UsageErrorText(option.get_name() + " is required", command);
+}
+
 // A command line that asks only for the help or the version, or gives too
 // few arguments, answered as CLI11 would answer it but without parsing:
 // CLI11 answers these by throwing, and the first exception a static
@@ -174,7 +179,7 @@ std::optional<int> AnswerWithoutParsing(const CLI::App& app, int argc, char** ar
     }
     if (given == 0) {
       if (!option->get_required()) continue;
-      return ReportUsage(UsageErrorText(option->get_name() + " is required", first), reporter);
+      return ReportUsage(RequiredText(*option, first), reporter);
     }
     if (option->get_items_expected_max() != 1) return std::nullopt;
     --given;
@@ -235,23 +240,25 @@ int ParseAndRun(int argc, char** argv, FileSystem& files, CliReporter& reporter)
   if (!optionError.empty()) return ReportUsage(optionError, reporter);
   if (const std::optional<int> answered = AnswerWithoutParsing(app, argc, argv, files, reporter))
     return *answered;
+  // A value an option refused is reported before what the line misses.
+  const auto refusal = [&commands, &reporter]() -> std::optional<int> {
+    for (const AddedCommand& one : commands)
+      if (const std::string refused = one.command->RefusedValue(); !refused.empty())
+        return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
+    return std::nullopt;
+  };
   const std::vector<CLI::Option*> unfilled = RequiredLater(commands, argc, argv);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    for (const AddedCommand& one : commands)
-      if (const std::string refused = one.command->RefusedValue(); !refused.empty())
-        return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
+    if (const std::optional<int> refused = refusal()) return *refused;
     return FinishParse(app, e, files, reporter);
   }
   if (!unfilled.empty()) {
-    const AddedCommand& one = commands.front();
-    if (const std::string refused = one.command->RefusedValue(); !refused.empty())
-      return ReportUsage(UsageErrorText(refused, one.parser->get_name()), reporter);
+    if (const std::optional<int> refused = refusal()) return *refused;
     for (const CLI::Option* option : unfilled)
       if (option->count() == 0)
-        return ReportUsage(
-            UsageErrorText(option->get_name() + " is required", one.parser->get_name()), reporter);
+        return ReportUsage(RequiredText(*option, commands.front().parser->get_name()), reporter);
   }
   const AddedCommand* chosen = nullptr;
   for (const AddedCommand& one : commands)

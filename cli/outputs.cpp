@@ -1,8 +1,8 @@
 // The outputs of a writing command; see the header.
 #include "cli/outputs.h"
 
-#include <cstdint>
-#include <limits>
+#include <charconv>
+#include <system_error>
 
 #include "cli/batch.h"
 #include "cli/input_length.h"
@@ -48,14 +48,13 @@ void Outputs::DefineInputs(CLI::App& command, const std::string& name, const std
 }
 
 bool Outputs::ParseJobs(const std::string& value, unsigned* jobs) {
-  if (value.empty() || value.size() > 10) return false;
-  std::uint64_t n = 0;
-  for (const char c : value) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (n == 0 || n > std::numeric_limits<unsigned>::max()) return false;
-  *jobs = static_cast<unsigned>(n);
+  // Decimal digits only: from_chars takes no sign, space or base prefix for
+  // an unsigned type, and refuses what does not fit.
+  const char* const end = value.data() + value.size();
+  unsigned n = 0;
+  const std::from_chars_result read = std::from_chars(value.data(), end, n);
+  if (read.ec != std::errc() || read.ptr != end || n == 0) return false;
+  *jobs = n;
   return true;
 }
 

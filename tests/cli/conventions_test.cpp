@@ -184,6 +184,8 @@ TEST_F(ConventionsTest, UsageErrorsSayWhatIsWrong) {
        "--jobs: '0' is not a whole number of 1 or more"},
       {{"image", "--out-dir", dir, "--jobs=2.5", in},
        "--jobs: '2.5' is not a whole number of 1 or more"},
+      {{"image", "--out-dir", dir, "--jobs=+2", in},
+       "--jobs: '+2' is not a whole number of 1 or more"},
       {{"image", "--out-dir", dir, "-j99999999999", in},
        "--jobs: '99999999999' is not a whole number of 1 or more"},
       {{"bmp", in, out, "-j"}, "--jobs: 1 required N missing"},

@@ -90,13 +90,7 @@ TEST(IntelHexTest, RefusesMalformedFilesAtTheirLine) {
 // placed twice with the same values, a record across 64 KiB under a linear
 // base, no end record, data in several regions.
 TEST(IntelHexTest, ReadsWhatOtherToolsWrite) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::vector<std::pair<std::uint64_t, Bytes>> regions;
-    bool whole;
-  };
-  const Case cases[] = {
+  const test::ReadingCase cases[] = {
       {"in order", Record(0, 0, {1, 2}) + Record(0, 2, {3}) + kEnd, {{0, {1, 2, 3}}}, true},
       {"out of order", Record(0, 2, {3}) + Record(0, 0, {1, 2}) + kEnd, {{0, {1, 2, 3}}}, true},
       {"a duplicate",
@@ -118,18 +112,7 @@ TEST(IntelHexTest, ReadsWhatOtherToolsWrite) {
        {{0, {1, 2}}, {0x100, {5}}},
        true},
   };
-  for (const Case& c : cases) {
-    Decoded decoded;
-    DecodeError error;
-    ASSERT_TRUE(ReadIntelHex(c.text, &decoded, &error))
-        << c.name << ": line " << error.line << ": " << error.what;
-    ASSERT_EQ(decoded.regions.size(), c.regions.size()) << c.name;
-    for (std::size_t i = 0; i < c.regions.size(); ++i) {
-      EXPECT_EQ(decoded.regions[i].address, c.regions[i].first) << c.name;
-      EXPECT_EQ(decoded.regions[i].bytes, c.regions[i].second) << c.name;
-    }
-    EXPECT_EQ(decoded.whole, c.whole) << c.name;
-  }
+  test::ExpectReadings(ReadIntelHex, cases);
 }
 
 TEST(IntelHexTest, TakesCrlfAndSegmentAddresses) {

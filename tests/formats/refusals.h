@@ -1,11 +1,15 @@
-// The readers' refusals for the format tests: a table of malformed texts,
-// each with the line and the words it must be refused with.
+// The readers' refusals and readings for the format tests: a table of
+// malformed texts, each with the line and the words it must be refused with;
+// and a table of sound texts, each with the regions and wholeness it reads as.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/table_format.h"
 
@@ -29,6 +33,30 @@ void ExpectRefusals(TableReader read, const RefusalCase (&cases)[N]) {
     EXPECT_FALSE(read(c.text, &decoded, &error)) << c.name;
     EXPECT_EQ(error.line, c.line) << c.name;
     EXPECT_EQ(error.what, c.what) << c.name;
+  }
+}
+
+struct ReadingCase {
+  const char* name;
+  std::string text;
+  std::vector<std::pair<std::uint64_t, Bytes>> regions;  // address, bytes
+  bool whole;
+};
+
+// Every case read by read, into its regions in order, whole or not as said.
+template <std::size_t N>
+void ExpectReadings(TableReader read, const ReadingCase (&cases)[N]) {
+  for (const ReadingCase& c : cases) {
+    Decoded decoded;
+    DecodeError error;
+    ASSERT_TRUE(read(c.text, &decoded, &error))
+        << c.name << ": line " << error.line << ": " << error.what;
+    ASSERT_EQ(decoded.regions.size(), c.regions.size()) << c.name;
+    for (std::size_t i = 0; i < c.regions.size(); ++i) {
+      EXPECT_EQ(decoded.regions[i].address, c.regions[i].first) << c.name;
+      EXPECT_EQ(decoded.regions[i].bytes, c.regions[i].second) << c.name;
+    }
+    EXPECT_EQ(decoded.whole, c.whole) << c.name;
   }
 }
 

@@ -105,13 +105,7 @@ TEST(SrecTest, RefusesMalformedFilesAtTheirLine) {
 // records in any order, bytes placed twice alike, several regions.
 TEST(SrecTest, ReadsWhatOtherToolsWrite) {
   const std::string head = "S004000054A7\n";
-  struct Case {
-    const char* name;
-    std::string text;
-    std::vector<std::pair<std::uint64_t, Bytes>> regions;
-    bool whole;
-  };
-  const Case cases[] = {
+  const test::ReadingCase cases[] = {
       {"a count, no end", head + Record(1, 0, {1, 2}) + Record(5, 1, {}), {{0, {1, 2}}}, true},
       {"S1, S2 and S3 mixed",
        head + Record(1, 0xFFFE, {1, 2}) + Record(2, 0x10000, {3}) + Record(3, 0x10001, {4}) +
@@ -129,18 +123,7 @@ TEST(SrecTest, ReadsWhatOtherToolsWrite) {
        {{0, {1}}, {0x08000000, {2}}},
        true},
   };
-  for (const Case& c : cases) {
-    Decoded decoded;
-    DecodeError error;
-    ASSERT_TRUE(ReadSrec(c.text, &decoded, &error))
-        << c.name << ": line " << error.line << ": " << error.what;
-    ASSERT_EQ(decoded.regions.size(), c.regions.size()) << c.name;
-    for (std::size_t i = 0; i < c.regions.size(); ++i) {
-      EXPECT_EQ(decoded.regions[i].address, c.regions[i].first) << c.name;
-      EXPECT_EQ(decoded.regions[i].bytes, c.regions[i].second) << c.name;
-    }
-    EXPECT_EQ(decoded.whole, c.whole) << c.name;
-  }
+  test::ExpectReadings(ReadSrec, cases);
 }
 
 }  // namespace
