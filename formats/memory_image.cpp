@@ -34,10 +34,13 @@ bool MemoryImage::Add(std::uint64_t address, const std::uint8_t* data, std::size
     *what = "the data record runs past 4 GiB";
     return false;
   }
-  // Bytes placed already must be the same.
-  auto it = regions_.upper_bound(address);
-  if (it != regions_.begin() && std::prev(it)->second.end() > address) --it;
-  for (auto j = it; j != regions_.end() && j->first < end; ++j) {
+  // Bytes placed already must be the same; the record's bytes outside them
+  // are the gaps it fills.
+  auto it = pieces_.upper_bound(address);
+  if (it != pieces_.begin() && std::prev(it)->second.end() > address) --it;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+  std::uint64_t placed = address;  // the record's bytes before it are placed already
+  for (auto j = it; j != pieces_.end() && j->first < end; ++j) {
     const Region& r = j->second;
     const std::uint64_t from = std::max(address, r.address);
     const std::uint64_t to = std::min(end, r.end());
@@ -47,30 +50,25 @@ bool MemoryImage::Add(std::uint64_t address, const std::uint8_t* data, std::size
                 " than a record before it placed there";
         return false;
       }
+    if (from > placed) gaps.emplace_back(placed, from);
+    placed = std::max(placed, to);
   }
-  // The region that ends where the record starts (or holds its start) grows.
-  auto target = regions_.upper_bound(address);
-  if (target != regions_.begin() && std::prev(target)->second.end() >= address)
-    --target;
-  else
-    target = regions_.emplace_hint(target, address, Region{address, {}, line, line});
-  Region& grown = target->second;
-  if (grown.end() < end) {
-    grown.bytes.resize(end - grown.address);
-    grown.endLine = line;
-  }
-  std::copy(data, data + size,
-            grown.bytes.begin() + static_cast<std::ptrdiff_t>(address - grown.address));
-  // ... and takes in the regions it now reaches.
-  for (auto next = std::next(target); next != regions_.end() && next->first <= grown.end();) {
-    const Region& r = next->second;
-    if (r.end() > grown.end()) {
-      grown.bytes.insert(grown.bytes.end(),
-                         r.bytes.begin() + static_cast<std::ptrdiff_t>(grown.end() - r.address),
-                         r.bytes.end());
-      grown.endLine = r.endLine;
+  if (placed < end) gaps.emplace_back(placed, end);
+  // A gap that starts where a piece ends grows that piece (records in
+  // address order make one piece); any other is a piece of its own. Pieces
+  // never overlap, so each byte is copied once here and once in Take: records
+  // in falling address order cost no more than in rising order.
+  for (const auto& [from, to] : gaps) {
+    const std::uint8_t* const bytes = data + (from - address);
+    auto after = pieces_.lower_bound(from);
+    if (after != pieces_.begin() && std::prev(after)->second.end() == from) {
+      Region& before = std::prev(after)->second;
+      before.bytes.insert(before.bytes.end(), bytes, bytes + (to - from));
+      before.endLine = line;
+    } else {
+      pieces_.emplace_hint(after, from,
+                           Region{from, Bytes(bytes, bytes + (to - from)), line, line});
     }
-    next = regions_.erase(next);
   }
   return true;
 }
@@ -89,10 +87,19 @@ bool FinishImage(MemoryImage& image, TableFormat format, bool whole, std::size_t
 }
 
 std::vector<Region> MemoryImage::Take() {
+  // Touching pieces join: a region starts with its first piece's line and
+  // ends with its last's.
   std::vector<Region> regions;
-  regions.reserve(regions_.size());
-  for (auto& [start, region] : regions_) regions.push_back(std::move(region));
-  regions_.clear();
+  for (auto& [start, piece] : pieces_) {
+    if (!regions.empty() && regions.back().end() == start) {
+      Region& joined = regions.back();
+      joined.bytes.insert(joined.bytes.end(), piece.bytes.begin(), piece.bytes.end());
+      joined.endLine = piece.endLine;
+    } else {
+      regions.push_back(std::move(piece));
+    }
+  }
+  pieces_.clear();
   return regions;
 }
 

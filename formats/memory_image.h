@@ -20,12 +20,13 @@ class MemoryImage {
   // past 4 GiB; line is the record's, kept for the region it starts.
   bool Add(std::uint64_t address, const std::uint8_t* data, std::size_t size, std::size_t line,
            std::string* what);
-  bool empty() const { return regions_.empty(); }
-  // The regions in address order, moved out.
+  bool empty() const { return pieces_.empty(); }
+  // The regions in address order (touching pieces joined), moved out.
   std::vector<Region> Take();
 
  private:
-  std::map<std::uint64_t, Region> regions_;  // by start; none touches or overlaps another
+  // By start; none overlaps another, and touching ones are joined by Take.
+  std::map<std::uint64_t, Region> pieces_;
 };
 
 // A reader's last step: the image's regions into decoded, read in format;

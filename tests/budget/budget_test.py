@@ -48,6 +48,21 @@ def cut_png(path, side=8192, kept=0.9):
                      chunk(b"IDAT", stream[:int(len(stream) * kept)]) + chunk(b"IEND", b""))
 
 
+def falling_hex(data, path):
+    """data as Intel HEX with its 16-byte records in falling address order
+    (each under its own linear base): a reader that joined a record to the
+    region after it by copying that region took time and instructions that
+    grew with the square of the records (1.9 G instructions for a table)."""
+    def record(kind, address, payload):
+        body = bytes([len(payload), (address >> 8) & 0xFF, address & 0xFF, kind]) + payload
+        return ":" + (body + bytes([-sum(body) & 0xFF])).hex().upper() + "\n"
+    lines = []
+    for at in reversed(range(0, len(data), 16)):
+        lines.append(record(4, 0, (at >> 16).to_bytes(2, "big")))
+        lines.append(record(0, at & 0xFFFF, data[at:at + 16]))
+    path.write_text("".join(lines) + ":00000001FF\n")
+
+
 def fixtures(cli, work):
     """The inputs of the cases, made in work: a bitmap of random planes (by
     kestrum-cli itself), the BMP Table made of it, a 4000 x 3000 photo cut from
@@ -56,6 +71,7 @@ def fixtures(cli, work):
     planes.write_bytes(os.urandom(245760))
     run([cli, "preview", str(planes), str(work / "in.bmp")])
     run([cli, "bmp", str(work / "in.bmp"), str(work / "table.tbl")])
+    falling_hex((work / "table.tbl").read_bytes(), work / "falling.hex")
     photo = WALLPAPERS / "abstract" / "Elephants_5640x3172.jpg"
     png = WALLPAPERS / "desktop" / "Ubuntu-Mate-Warm-no-logo.png"
     for needed in (photo, png):
@@ -75,6 +91,7 @@ def cases(work):
         "bmp": ["bmp", f"{w}/in.bmp", f"{w}/out.tbl"],
         "table0": ["table0", f"{w}/out.bin"],
         "info": ["info", f"{w}/table.tbl"],
+        "info-falling-hex": ["info", f"{w}/falling.hex"],
         "version": ["--version"],
         "help": ["--help"],  # every command built, for the list
         "usage-error": ["table0"],  # OUT missing: exit 64

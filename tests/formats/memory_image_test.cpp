@@ -79,15 +79,37 @@ TEST(MemoryImageTest, TakesTheTableAsAsked) {
        0x1000,
        245760},
   };
+  // Each region holds the sample bytes from its start; the table is the last one's.
+  const Bytes sample = test::SampleBytes(0x60000);
   for (const Case& c : cases) {
     Decoded decoded = Image(c.regions);
     DecodeError error;
     ASSERT_TRUE(TakeTable(c.request, &decoded, &error)) << c.name << ": " << error.what;
     EXPECT_EQ(decoded.address, c.address) << c.name;
-    ASSERT_EQ(decoded.bytes.size(), c.size) << c.name;
-    EXPECT_EQ(decoded.bytes.front(), test::SampleBytes(0x60000)[c.address - c.regions.back().first])
-        << c.name;
+    const auto from =
+        sample.begin() + static_cast<std::ptrdiff_t>(c.address - c.regions.back().first);
+    EXPECT_EQ(decoded.bytes, Bytes(from, from + static_cast<std::ptrdiff_t>(c.size))) << c.name;
   }
+}
+
+// Records in falling address order, and one that repeats bytes across two
+// of them, join into one region: its line is the record that placed its first
+// byte, its end line the one that placed its last.
+TEST(MemoryImageTest, JoinsRecordsInFallingOrder) {
+  const Bytes sample = test::SampleBytes(0x1000);
+  MemoryImage image;
+  std::string what;
+  std::size_t line = 1;
+  for (std::size_t at = sample.size(); at > 0; at -= 16)
+    ASSERT_TRUE(image.Add(0x8000 + at - 16, &sample[at - 16], 16, line++, &what)) << what;
+  ASSERT_TRUE(image.Add(0x8008, &sample[8], 16, line, &what)) << what;
+  const std::vector<Region> regions = image.Take();
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].address, 0x8000u);
+  EXPECT_EQ(regions[0].bytes, sample);
+  EXPECT_EQ(regions[0].line, sample.size() / 16);
+  EXPECT_EQ(regions[0].endLine, 1u);
+  EXPECT_TRUE(image.empty());
 }
 
 TEST(MemoryImageTest, SaysWhyNoTableIsThere) {
