@@ -16,18 +16,14 @@ namespace kestrum::cli {
 TableInput ReadTableFile(FileSystem& files, const std::string& path,
                          const formats::TableRequest& request, Input* input,
                          formats::Decoded* decoded, std::string* error) {
-  if (const FileResult read = files.ReadInput(path, formats::kMaxTableFileText, input); !read) {
+  // A firmware image may be longer than any table file's text: an input of a
+  // known size is read whole up to the bound of an image, whether it is
+  // named or comes as standard input.
+  if (const FileResult read =
+          files.ReadInput(path, formats::kMaxTableFileText, formats::kMaxImageFile, input);
+      !read) {
     *error = read.Text();
     return TableInput::kFailed;
-  }
-  // A firmware image may be longer than any table file's text: a file of
-  // such a size is read again, whole, up to the bound of an image.
-  if (input->longer && input->length > 0 &&
-      input->length <= static_cast<std::int64_t>(formats::kMaxImageFile) && path != kStdStreamArg) {
-    if (const FileResult read = files.ReadInput(path, formats::kMaxImageFile, input); !read) {
-      *error = read.Text();
-      return TableInput::kFailed;
-    }
   }
   if (input->longer) return TableInput::kNotATable;
   formats::DecodeError why;

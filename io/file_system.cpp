@@ -76,6 +76,11 @@ FileResult FileSystem::WriteWholeFile(const std::string& path, const std::uint8_
 }
 
 FileResult FileSystem::ReadInput(const std::string& path, std::size_t limit, Input* input) {
+  return ReadInput(path, limit, limit, input);
+}
+
+FileResult FileSystem::ReadInput(const std::string& path, std::size_t limit, std::size_t sizedLimit,
+                                 Input* input) {
   const bool standard = path == kStdStreamArg;
   input->name = standard ? kStdinName : AbsolutePath(path);
   FileResult result{FileErrorCause::kNone, input->name};
@@ -83,6 +88,7 @@ FileResult FileSystem::ReadInput(const std::string& path, std::size_t limit, Inp
       standard ? StandardInput() : OpenForReading(path, &result.cause);
   if (!file) return result;
   const std::int64_t size = file->Size();
+  if (size >= 0 && static_cast<std::uint64_t>(size) <= sizedLimit) limit = sizedLimit;
   // One byte beyond the limit tells a longer input that has no size. A file
   // with a size is read at its size (and one byte more, should it grow);
   // anything else grows in steps, so a short pipe never costs the whole limit.

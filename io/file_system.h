@@ -171,6 +171,12 @@ class FileSystem {
   // within limit + 1 bytes whatever the input (a pipe, a device, a sparse
   // file of any size).
   FileResult ReadInput(const std::string& path, std::size_t limit, Input* input);
+  // ReadInput where an input that has a size (a regular file, also as
+  // standard input) is read whole when it is at most sizedLimit bytes long;
+  // one without a size (a pipe, a device) is held to limit, as its length
+  // shows only as it is read.
+  FileResult ReadInput(const std::string& path, std::size_t limit, std::size_t sizedLimit,
+                       Input* input);
 };
 
 // How path names are spelt where the system's calls take UTF-16 (Windows):

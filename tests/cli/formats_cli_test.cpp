@@ -312,6 +312,37 @@ TEST_F(FormatsCliTest, TablesComeOutOfFirmwareImages) {
   EXPECT_FALSE(Exists(File("x.bin")));
 }
 
+// A firmware image longer than any table file's text is read whole from a
+// file, also when that file is standard input; a pipe, whose length shows
+// only as it is read, is held to the text's bound.
+TEST_F(FormatsCliTest, AnImageLongerThanAnyTextReadsFromStandardInputAsByName) {
+  ASSERT_EQ(Cli({"table1", File("t.bin")}).status, 0);
+  const Bytes table = Read("t.bin");
+  const Bytes code(formats::kMaxTableFileText, 0x5A);
+  const Bytes elf =
+      formats::test::MakeElf(false, false, {{0x08000000, table}, {0x08100000, code}},
+                             {{".kestrum", 0x08000000, table}, {".text", 0x08100000, code}});
+  ASSERT_GT(elf.size(), formats::kMaxTableFileText);
+  const std::string path = Put("fw.elf", elf);
+  const test::CliResult byName = Cli({"info", path, "--at", "0x08000000"});
+  ASSERT_EQ(byName.status, 0) << byName.err;
+  const std::string name = Absolute(path) + "\n";
+  ASSERT_EQ(byName.outText().rfind(name, 0), 0u) << byName.outText();
+
+  files_.standardInput = elf;
+  files_.standardInputIsFile = true;
+  test::CliResult run = Cli({"info", "-", "--at", "0x08000000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.outText(), "standard input\n" + byName.outText().substr(name.size()));
+
+  files_.standardInputIsFile = false;
+  run = Cli({"info", "-", "--at", "0x08000000"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "kestrum-cli: error: standard input is longer than 245760 bytes; a table file is 4096 "
+            "bytes and a BMP Table file 245760 bytes.\n");
+}
+
 TEST_F(FormatsCliTest, OntoInfoAndCompareReadEveryFormat) {
   ASSERT_EQ(Cli({"table0", File("t0.bin")}).status, 0);
   const Bytes t0 = Read("t0.bin");

@@ -69,32 +69,39 @@ TEST(ReplaceTest, FlushesBeforeItMovesAndWritesDevicesInPlace) {
 }
 
 TEST(ReadInputTest, ReadsUpToTheLimitAndKnowsWhatLiesBeyond) {
+  enum Source { kFile, kPipe, kRedirected };  // kPipe, kRedirected: standard input
   const struct {
     std::size_t size;
-    bool standard;
+    Source source;
+    std::size_t sizedLimit;  // an input with a size may be this long
     bool longer;
     std::int64_t length;
   } cases[] = {
-      {10, false, false, 10},   {16, false, false, 16}, {17, false, true, 17},
-      {10, true, false, 10},    {16, true, false, 16},  {17, true, true, -1},
-      {200000, true, true, -1},
+      {10, kFile, 16, false, 10},       {16, kFile, 16, false, 16},
+      {17, kFile, 16, true, 17},        {10, kPipe, 16, false, 10},
+      {16, kPipe, 16, false, 16},       {17, kPipe, 16, true, -1},
+      {200000, kPipe, 16, true, -1},    {17, kFile, 40, false, 17},
+      {40, kFile, 40, false, 40},       {41, kFile, 40, true, 41},
+      {17, kRedirected, 40, false, 17}, {41, kRedirected, 40, true, 41},
+      {17, kPipe, 40, true, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.size << (c.standard ? " on standard input" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.size << " bytes, source " << c.source << ", sized limit " << c.sizedLimit);
     MemoryFileSystem files;
     Bytes content(c.size);
     for (std::size_t i = 0; i < c.size; ++i) content[i] = static_cast<std::uint8_t>(i * 7);
-    if (c.standard)
-      files.standardInput = content;
-    else
+    if (c.source == kFile)
       files.files["/memory/in.bin"] = content;
+    else
+      files.standardInput = content;
+    files.standardInputIsFile = c.source == kRedirected;
     Input input;
-    ASSERT_TRUE(files.ReadInput(c.standard ? "-" : "in.bin", 16, &input));
-    EXPECT_EQ(input.name, c.standard ? "standard input" : "/memory/in.bin");
+    ASSERT_TRUE(files.ReadInput(c.source == kFile ? "in.bin" : "-", 16, c.sizedLimit, &input));
+    EXPECT_EQ(input.name, c.source == kFile ? "/memory/in.bin" : "standard input");
     EXPECT_EQ(input.longer, c.longer);
     EXPECT_EQ(input.length, c.length);
-    EXPECT_EQ(input.bytes,
-              Bytes(content.begin(), content.begin() + std::min<std::size_t>(c.size, 16)));
+    EXPECT_EQ(input.bytes, Bytes(content.begin(), content.begin() + (c.longer ? 16 : c.size)));
   }
 }
 

@@ -203,7 +203,7 @@ std::unique_ptr<InputFile> MemoryFileSystem::OpenForReading(const std::string& p
 
 std::unique_ptr<InputFile> MemoryFileSystem::StandardInput() {
   Lock lock(mutex_);
-  return std::make_unique<MemoryInput>(standardInput, false);
+  return std::make_unique<MemoryInput>(standardInput, standardInputIsFile);
 }
 
 std::unique_ptr<PendingReplacement> MemoryFileSystem::Prepare(const std::string& path,

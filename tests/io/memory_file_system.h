@@ -56,6 +56,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> folders;       // by absolute path; the root folder is there
   std::set<std::string> devices;       // written in place, never replaced
   Bytes standardInput;
+  bool standardInputIsFile = false;  // redirected from a file: it has a size and seeks
   Bytes standardOutput;
   std::optional<FileErrorCause> standardOutputFault;
   Bytes standardError;
