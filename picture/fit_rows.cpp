@@ -61,7 +61,7 @@ bool FitRows::Begin(const RowsShape& shape) {
   if (swap) std::swap(shownX, shownY);
   const Span sx = Scaled(shownX, shape.width, fullWidth);
   const Span sy = Scaled(shownY, shape.height, fullHeight);
-  x_ = PlanAxis(shape.width, sx.start, sx.length, swap ? place_.height : place_.width);
+  x_ = PlanRowAxis(shape.width, sx.start, sx.length, swap ? place_.height : place_.width);
   y_ = PlanAxis(shape.height, sy.start, sy.length, swap ? place_.width : place_.height);
 
   const std::size_t read = static_cast<std::size_t>(x_.end - x_.first) * 3;

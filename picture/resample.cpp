@@ -145,12 +145,17 @@ AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int
     }
     w[largest] = static_cast<std::int16_t>(w[largest] + (1 << kWeightBits) - total);
   }
-  const int groups = (taps + 1) / 2;
-  plan.pairs.assign(centres.size() * static_cast<std::size_t>(groups) * 8, 0);
-  for (std::size_t x = 0; x < centres.size(); ++x)
-    for (int t = 0; t < taps; ++t) {
+  return plan;
+}
+
+AxisPlan PlanRowAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int outputs) {
+  AxisPlan plan = PlanAxis(size, cropStart, cropLength, outputs);
+  const std::size_t taps = static_cast<std::size_t>(plan.taps), groups = (taps + 1) / 2;
+  plan.pairs.assign(plan.start.size() * groups * 8, 0);
+  for (std::size_t x = 0; x < plan.start.size(); ++x)
+    for (std::size_t t = 0; t < taps; ++t) {
       std::int16_t* g = &plan.pairs[(x * groups + t / 2) * 8];
-      for (int c = 0; c < 3; ++c) g[2 * c + t % 2] = plan.weights[x * taps + t];
+      for (std::size_t c = 0; c < 3; ++c) g[2 * c + t % 2] = plan.weights[x * taps + t];
     }
   return plan;
 }
@@ -229,25 +234,11 @@ void ResampleColumn(const std::int16_t* const* rows, const std::int16_t* weights
 }
 
 void ResampleRowPortable(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
-  constexpr int kShift = kWeightBits - kMidBits;
-  constexpr std::int32_t kRound = 1 << (kShift - 1);
-  constexpr std::int32_t kLow = kMidLow, kHigh = kMidHigh;
   const int taps = plan.taps;
   const std::int16_t* w = plan.weights.data();
-  for (int x = 0; x < plan.outputs; ++x, w += taps, out += 3) {
-    const std::uint8_t* p =
-        rgb + 3 * static_cast<std::size_t>(plan.start[static_cast<std::size_t>(x)]);
-    std::int32_t r = kRound, g = kRound, b = kRound;
-    for (int i = 0; i < taps; ++i, p += 3) {
-      r += p[0] * w[i];
-      g += p[1] * w[i];
-      b += p[2] * w[i];
-    }
-    // Right shifts of negative sums are arithmetic with every compiler we build with.
-    out[0] = static_cast<std::int16_t>(std::clamp(r >> kShift, kLow, kHigh));
-    out[1] = static_cast<std::int16_t>(std::clamp(g >> kShift, kLow, kHigh));
-    out[2] = static_cast<std::int16_t>(std::clamp(b >> kShift, kLow, kHigh));
-  }
+  for (int x = 0; x < plan.outputs; ++x, w += taps, out += 3)
+    ResamplePixel(rgb + 3 * static_cast<std::size_t>(plan.start[static_cast<std::size_t>(x)]), w,
+                  taps, out);
 }
 
 void ResampleColumnPortable(const std::int16_t* const* rows, const std::int16_t* weights, int taps,

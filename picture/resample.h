@@ -32,9 +32,9 @@ struct AxisPlan {
   int taps = 0;                       // weights for each output pixel
   std::vector<int> start;             // each output pixel's first block
   std::vector<std::int16_t> weights;  // taps for each output pixel, in order
-  // The same weights in pairs for the vector kernels: for each output pixel,
-  // (taps + 1) / 2 groups of eight, w0 w1 w0 w1 w0 w1 0 0 (the last w1 0
-  // for an odd number of taps).
+  // The same weights in pairs for the vector row pass (PlanRowAxis only):
+  // for each output pixel, (taps + 1) / 2 groups of eight, w0 w1 w0 w1 w0 w1
+  // 0 0 (the last w1 0 for an odd number of taps).
   std::vector<std::int16_t> pairs;
   // Block b's first source pixel and its pixels.
   int BlockStart(int b) const { return b == 0 ? first : origin + b * block; }
@@ -50,6 +50,8 @@ struct AxisPlan {
 // remaining scale when shrinking. Only the pixels some weight reaches are
 // read.
 AxisPlan PlanAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int outputs);
+// PlanAxis for the horizontal pass (ResampleRow): the weights also in pairs.
+AxisPlan PlanRowAxis(int size, std::int64_t cropStart, std::int64_t cropLength, int outputs);
 
 // A row of RGB pixels (three bytes each, from plan.first) summed into the
 // plan's blocks: sums[i] += the i-th block's sum, per channel.
@@ -84,5 +86,24 @@ const ResampleKernels* ResampleKernelsSsse3();  // null when the processor or th
 // edges; beyond this only where the filter is cut to a sliver, and the bound
 // keeps the vertical pass's sums within 32 bits.
 constexpr std::int32_t kMidLow = -128 * (1 << kMidBits), kMidHigh = 383 * (1 << kMidBits);
+
+// One output pixel of the horizontal pass: taps blocks of RGB from p weighed
+// by w, each channel in 1/64 of a level. Static, so that the copy built for
+// SSSE3 in resample_ssse3.cpp never serves the portable pass.
+static inline void ResamplePixel(const std::uint8_t* p, const std::int16_t* w, int taps,
+                                 std::int16_t* out) {
+  constexpr int kShift = kWeightBits - kMidBits;
+  constexpr std::int32_t kRound = 1 << (kShift - 1);
+  std::int32_t r = kRound, g = kRound, b = kRound;
+  for (int i = 0; i < taps; ++i, p += 3) {
+    r += p[0] * w[i];
+    g += p[1] * w[i];
+    b += p[2] * w[i];
+  }
+  // Right shifts of negative sums are arithmetic with every compiler we build with.
+  out[0] = static_cast<std::int16_t>(std::clamp(r >> kShift, kMidLow, kMidHigh));
+  out[1] = static_cast<std::int16_t>(std::clamp(g >> kShift, kMidLow, kMidHigh));
+  out[2] = static_cast<std::int16_t>(std::clamp(b >> kShift, kMidLow, kMidHigh));
+}
 
 }  // namespace kestrum

@@ -25,17 +25,8 @@ void Row(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
   for (int x = 0; x < plan.outputs; ++x, w += groups, out += 3) {
     const int start = plan.start[static_cast<std::size_t>(x)];
     if (start + 2 * groups > safe || x == plan.outputs - 1) {
-      // The portable sums for this one pixel.
-      const std::int16_t* v = &plan.weights[static_cast<std::size_t>(x) * taps];
-      const std::uint8_t* p = rgb + 3 * static_cast<std::size_t>(start);
-      std::int32_t sum[3] = {1 << (kShift - 1), 1 << (kShift - 1), 1 << (kShift - 1)};
-      for (int i = 0; i < taps; ++i, p += 3)
-        for (int c = 0; c < 3; ++c) sum[c] += p[c] * v[i];
-      for (int c = 0; c < 3; ++c)
-        out[c] = static_cast<std::int16_t>(
-            sum[c] >> kShift < kMidLow
-                ? kMidLow
-                : (sum[c] >> kShift > kMidHigh ? kMidHigh : sum[c] >> kShift));
+      ResamplePixel(rgb + 3 * static_cast<std::size_t>(start),
+                    &plan.weights[static_cast<std::size_t>(x) * taps], taps, out);
       continue;
     }
     const std::uint8_t* p = rgb + 3 * static_cast<std::size_t>(start);

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "picture/fit.h"
 #include "picture/fit_rows.h"
 #include "picture/orientation.h"
+#include "tests/support/fenced_bytes.h"
 
 namespace kestrum {
 namespace {
@@ -181,7 +183,7 @@ TEST(ResampleTest, BothPassesMatchAFloatingPointConvolution) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 3);
     for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(random() & 0xFF);
-    const AxisPlan x = PlanAxis(c.width, Pixels(c.x0), Pixels(c.xLength), c.outWidth);
+    const AxisPlan x = PlanRowAxis(c.width, Pixels(c.x0), Pixels(c.xLength), c.outWidth);
     const AxisPlan y = PlanAxis(c.height, Pixels(c.y0), Pixels(c.yLength), c.outHeight);
     ASSERT_EQ(x.block, 1);
     ASSERT_EQ(y.block, 1);
@@ -228,36 +230,42 @@ TEST(ResampleTest, BothPassesMatchAFloatingPointConvolution) {
 }
 
 // The vector passes give the portable passes' bytes, on every axis of the
-// table above and on values at the ends of their range.
+// table above and on values at the ends of their range. Every row they read
+// ends where a fence begins, so a read past its end faults.
 TEST(ResampleTest, VectorPassesGiveThePortableBytes) {
   const ResampleKernels* vector = ResampleKernelsSsse3();
   if (!vector) GTEST_SKIP() << "this build or processor has no SSSE3";
   std::mt19937 random(11);
   for (const AxisCase& c : kAxes) {
     SCOPED_TRACE(std::to_string(c.size) + " to " + std::to_string(c.outputs));
-    const AxisPlan plan = PlanAxis(c.size, Pixels(c.start), Pixels(c.length), c.outputs);
+    const AxisPlan plan = PlanRowAxis(c.size, Pixels(c.start), Pixels(c.length), c.outputs);
     for (int pattern = 0; pattern < 3; ++pattern) {
-      std::vector<std::uint8_t> rgb(static_cast<std::size_t>(plan.blocks) * 3);
+      test::Bytes rgb(static_cast<std::size_t>(plan.blocks) * 3);
       for (std::size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = pattern == 0 ? static_cast<std::uint8_t>(random())
                               : static_cast<std::uint8_t>((i / 3 + pattern) % 2 ? 255 : 0);
+      const test::FencedBytes fenced(rgb, rgb.size(), rgb.size());
       std::vector<std::int16_t> portable(static_cast<std::size_t>(c.outputs) * 3);
       std::vector<std::int16_t> fast(portable.size());
-      ResampleRowPortable(plan, rgb.data(), portable.data());
-      vector->row(plan, rgb.data(), fast.data());
+      ResampleRowPortable(plan, fenced.data(), portable.data());
+      vector->row(plan, fenced.data(), fast.data());
       ASSERT_EQ(fast, portable);
       // The vertical pass over rows of such values, the plan's weights taken as a column's.
-      std::vector<std::vector<std::int16_t>> mid(static_cast<std::size_t>(plan.taps));
+      constexpr std::size_t kCount = 333;
+      std::vector<std::unique_ptr<test::FencedBytes>> mid;
       std::vector<const std::int16_t*> rows;
-      for (auto& row : mid) {
-        row.resize(333);
+      for (int t = 0; t < plan.taps; ++t) {
+        std::vector<std::int16_t> row(kCount);
         for (std::int16_t& v : row)
           v = static_cast<std::int16_t>(kMidLow +
                                         static_cast<int>(random() % (kMidHigh - kMidLow + 1)));
-        rows.push_back(row.data());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
+        const test::Bytes held(bytes, bytes + kCount * sizeof(std::int16_t));
+        mid.push_back(std::make_unique<test::FencedBytes>(held, held.size(), held.size()));
+        rows.push_back(reinterpret_cast<const std::int16_t*>(mid.back()->data()));
       }
       for (int x = 0; x < c.outputs; x += 37) {
-        std::vector<std::uint8_t> a(333), b(333);
+        std::vector<std::uint8_t> a(kCount), b(kCount);
         const std::int16_t* w = &plan.weights[static_cast<std::size_t>(x) * plan.taps];
         ResampleColumnPortable(rows.data(), w, plan.taps, a.size(), a.data());
         vector->column(rows.data(), w, plan.taps, b.size(), b.data());
