@@ -437,7 +437,7 @@ TEST(DecodeFormatsTest, OrientationSixIsAppliedAsViewersShowIt) {
 // A lossless WebP exactly, alpha over the background; a lossy one as
 // libwebp decodes it by itself; an animation's first frame at its place on
 // the canvas with the rest transparent and the later frame ignored; an EXIF
-// orientation applied.
+// orientation applied, from either form of the EXIF chunk.
 TEST(DecodeFormatsTest, WebpStillAnimatedAndTurned) {
   const Bytes rgba = Rgba(37, 23);
   const Decoded lossless = Decode(test::MakeWebp(37, 23, rgba, true));
@@ -474,17 +474,22 @@ TEST(DecodeFormatsTest, WebpStillAnimatedAndTurned) {
     }
   EXPECT_EQ(wrong, 0);
 
+  // The EXIF chunk as most writers store it, and with JPEG's header in front.
   const Bytes rgb = OverBlack(rgba);
-  const Decoded turned = Decode(test::WithWebpExif(test::MakeWebp(37, 23, rgba, true), 6));
-  ASSERT_EQ(turned.error, PictureError::kNone) << turned.detail;
-  ASSERT_EQ(turned.picture.width, 23);
-  ASSERT_EQ(turned.picture.height, 37);
-  wrong = 0;
-  for (int y = 0; y < 37; ++y)
-    for (int x = 0; x < 23; ++x)
-      wrong += std::memcmp(&turned.picture.pixels[(y * 23 + x) * 3],
-                           &rgb[((23 - 1 - x) * 37 + y) * 3], 3) != 0;
-  EXPECT_EQ(wrong, 0);
+  for (const bool jpegHeader : {false, true}) {
+    SCOPED_TRACE(jpegHeader ? "after Exif\\0\\0" : "the TIFF structure alone");
+    const Decoded turned =
+        Decode(test::WithWebpExif(test::MakeWebp(37, 23, rgba, true), 6, jpegHeader));
+    ASSERT_EQ(turned.error, PictureError::kNone) << turned.detail;
+    ASSERT_EQ(turned.picture.width, 23);
+    ASSERT_EQ(turned.picture.height, 37);
+    wrong = 0;
+    for (int y = 0; y < 37; ++y)
+      for (int x = 0; x < 23; ++x)
+        wrong += std::memcmp(&turned.picture.pixels[(y * 23 + x) * 3],
+                             &rgb[((23 - 1 - x) * 37 + y) * 3], 3) != 0;
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // A WebP's canvas is judged from its header before anything is decoded;

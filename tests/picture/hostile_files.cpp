@@ -404,11 +404,13 @@ Bytes MakeAnimatedWebp(int canvasWidth, int canvasHeight, int left, int top, int
   return Assemble(mux);
 }
 
-Bytes WithWebpExif(const Bytes& webp, int orientation) {
+Bytes WithWebpExif(const Bytes& webp, int orientation, bool jpegHeader) {
   const WebPData data = {webp.data(), webp.size()};
   WebPMux* mux = WebPMuxCreate(&data, 1);
   if (!mux) throw std::runtime_error("libwebp's mux could not read the file");
-  const Bytes tiff = ExifTiff(orientation);
+  Bytes tiff = jpegHeader ? Bytes{'E', 'x', 'i', 'f', 0, 0} : Bytes{};
+  const Bytes structure = ExifTiff(orientation);
+  tiff.insert(tiff.end(), structure.begin(), structure.end());
   const WebPData exif = {tiff.data(), tiff.size()};
   if (WebPMuxSetChunk(mux, "EXIF", &exif, 1) != WEBP_MUX_OK) {
     WebPMuxDelete(mux);

@@ -61,8 +61,9 @@ Bytes MakeWebp(int width, int height, const Bytes& rgba, bool lossless);
 // left, top (even numbers), then a second frame of white over the canvas.
 Bytes MakeAnimatedWebp(int canvasWidth, int canvasHeight, int left, int top, int width, int height,
                        const Bytes& rgba);
-// The WebP with an EXIF chunk holding only the orientation.
-Bytes WithWebpExif(const Bytes& webp, int orientation);
+// The WebP with an EXIF chunk holding only the orientation: the TIFF
+// structure alone, or after JPEG's "Exif\0\0" as some writers store it.
+Bytes WithWebpExif(const Bytes& webp, int orientation, bool jpegHeader = false);
 // The start of an extended WebP (RIFF and VP8X chunk, animation flag set)
 // claiming a canvas of width x height, and no frame at all.
 Bytes WebpHeaderOnly(std::uint32_t width, std::uint32_t height);
