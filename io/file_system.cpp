@@ -41,32 +41,56 @@ FileResult FileSystem::WriteInPlace(const std::string& path, const std::uint8_t*
   return result;
 }
 
+namespace {
+
+// The step of a replacing write whose result came back.
+enum class ReplaceStep { kInPlace, kPrepare, kFlush, kCommit };
+
+// Prepare, Flush and Commit, each when the one before succeeded; a path
+// that Prepare finds no regular file (a device, a FIFO) is written in place.
+FileResult ReplaceInSteps(FileSystem& files, const std::string& path, const std::uint8_t* data,
+                          std::size_t size, ReplaceStep* step) {
+  FileResult result;
+  std::unique_ptr<PendingReplacement> pending = files.Prepare(path, data, size, &result);
+  if (!pending) {
+    *step = result ? ReplaceStep::kInPlace : ReplaceStep::kPrepare;
+    return result ? files.WriteInPlace(path, data, size) : result;
+  }
+  *step = ReplaceStep::kFlush;
+  result = pending->Flush();
+  if (!result) return result;
+  *step = ReplaceStep::kCommit;
+  return pending->Commit();
+}
+
+}  // namespace
+
 FileResult FileSystem::Replace(const std::string& path, const std::uint8_t* data,
                                std::size_t size) {
-  FileResult result;
-  std::unique_ptr<PendingReplacement> pending = Prepare(path, data, size, &result);
-  if (!pending) return result ? WriteInPlace(path, data, size) : result;
-  result = pending->Flush();
-  return result ? pending->Commit() : result;
+  ReplaceStep step = ReplaceStep::kPrepare;
+  return ReplaceInSteps(*this, path, data, size, &step);
 }
 
 FileResult FileSystem::ReplaceOrWrite(const std::string& path, const std::uint8_t* data,
                                       std::size_t size) {
-  FileResult result;
-  std::unique_ptr<PendingReplacement> pending = Prepare(path, data, size, &result);
-  if (!pending) {
-    if (result) return WriteInPlace(path, data, size);  // a device, a FIFO
-    if (result.temporaryFolder.empty()) return result;
-    if (result.cause == FileErrorCause::kAccessDenied) return WriteInPlace(path, data, size);
-    return {result.cause, AbsolutePath(path)};  // the folder is full, say
+  ReplaceStep step = ReplaceStep::kPrepare;
+  FileResult result = ReplaceInSteps(*this, path, data, size, &step);
+  if (result) return result;
+  switch (step) {
+    case ReplaceStep::kPrepare:
+      if (result.temporaryFolder.empty()) return result;
+      if (result.cause == FileErrorCause::kAccessDenied) return WriteInPlace(path, data, size);
+      return {result.cause, AbsolutePath(path)};  // the folder is full, say
+    case ReplaceStep::kFlush:
+      // Every byte was written: as a failed close, of no file.
+      result.path.clear();
+      result.atClose = true;
+      return result;
+    case ReplaceStep::kInPlace:
+    case ReplaceStep::kCommit:
+      break;
   }
-  result = pending->Flush();
-  if (!result) {
-    result.path.clear();
-    result.atClose = true;
-    return result;
-  }
-  return pending->Commit();
+  return result;
 }
 
 FileResult FileSystem::WriteWholeFile(const std::string& path, const std::uint8_t* data,

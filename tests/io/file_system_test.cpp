@@ -54,6 +54,41 @@ TEST(ReplaceTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary) {
   }
 }
 
+// ReplaceOrWrite names failures as the dialog does: the file, or no file
+// when the content was all written but not brought to the medium; a folder
+// that takes no new file but lets the file itself be written has it written
+// in place, and a full one names the file.
+TEST(ReplaceTest, ReplaceOrWriteNamesFailuresAsTheDialogDoes) {
+  const struct {
+    FileStep step;
+    FileErrorCause cause;
+    const char* path;  // what the failure names
+    bool atClose;
+    bool written;  // the new content is in the file
+  } cases[] = {
+      {FileStep::kOpen, FileErrorCause::kSharingViolation, "/memory/out.bin", false, false},
+      {FileStep::kWrite, FileErrorCause::kDiskFull, "/memory/out.bin", false, false},
+      {FileStep::kFlush, FileErrorCause::kHardIO, "", true, false},
+      {FileStep::kCommit, FileErrorCause::kSharingViolation, "/memory/out.bin", false, false},
+      {FileStep::kTemporary, FileErrorCause::kDirectoryFull, "/memory/out.bin", false, false},
+      {FileStep::kTemporary, FileErrorCause::kAccessDenied, "", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "step " << static_cast<int>(c.step) << ", cause " << static_cast<int>(c.cause));
+    MemoryFileSystem files;
+    files.files["/memory/out.bin"] = {9, 9};
+    files.Fail("out.bin", c.step, c.cause);
+    const FileResult result = files.ReplaceOrWrite("out.bin", kContent.data(), kContent.size());
+    EXPECT_EQ(result.cause, c.written ? FileErrorCause::kNone : c.cause);
+    EXPECT_EQ(result.path, c.path);
+    EXPECT_EQ(result.atClose, c.atClose);
+    EXPECT_EQ(result.temporaryFolder, "");
+    EXPECT_EQ(files.files["/memory/out.bin"], c.written ? kContent : (Bytes{9, 9}));
+    EXPECT_EQ(files.TemporaryFiles(), 0u);
+  }
+}
+
 TEST(ReplaceTest, FlushesBeforeItMovesAndWritesDevicesInPlace) {
   MemoryFileSystem files;
   files.devices.insert("/memory/device");
