@@ -19,16 +19,15 @@ void Row(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
   const __m128i low = _mm_set1_epi16(static_cast<std::int16_t>(kMidLow));
   const __m128i high = _mm_set1_epi16(static_cast<std::int16_t>(kMidHigh));
   const int taps = plan.taps, groups = (taps + 1) / 2;
-  // A pair's load takes eight bytes; the last pixels of the row go the portable way.
+  // A pair's load takes eight bytes, and a pixel's store four values: the
+  // pixels whose loads would reach the row's last bytes (blocks start in
+  // order, so these are the last pixels), and the last pixel, go the portable way.
   const int safe = plan.blocks - 3;
   const __m128i* w = reinterpret_cast<const __m128i*>(plan.pairs.data());
-  for (int x = 0; x < plan.outputs; ++x, w += groups, out += 3) {
+  int x = 0;
+  for (; x < plan.outputs - 1; ++x, w += groups, out += 3) {
     const int start = plan.start[static_cast<std::size_t>(x)];
-    if (start + 2 * groups > safe || x == plan.outputs - 1) {
-      ResamplePixel(rgb + 3 * static_cast<std::size_t>(start),
-                    &plan.weights[static_cast<std::size_t>(x) * taps], taps, out);
-      continue;
-    }
+    if (start + 2 * groups > safe) break;
     const std::uint8_t* p = rgb + 3 * static_cast<std::size_t>(start);
     __m128i sum = round;
     for (int g = 0; g < groups; ++g, p += 6) {
@@ -42,6 +41,9 @@ void Row(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
     // Four values go out; the fourth is the next pixel's first, written over after.
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), values);
   }
+  for (; x < plan.outputs; ++x, out += 3)
+    ResamplePixel(rgb + 3 * static_cast<std::size_t>(plan.start[static_cast<std::size_t>(x)]),
+                  &plan.weights[static_cast<std::size_t>(x) * taps], taps, out);
 }
 
 void Column(const std::int16_t* const* rows, const std::int16_t* weights, int taps,
