@@ -56,11 +56,12 @@ struct TableRequest {
 std::string RegionText(const Region& region);
 
 // The table out of decoded->regions into decoded->bytes and ->address (the
-// regions are dropped then). Without request.at the file must hold one region, which is the table.
-// With it the table is the data from at on: as long as the region runs when that is one of
-// request.sizes, else the one size that fits in it. False with *error when no region holds at, when
-// the file holds several and no --at, when a table is cut short (the region ends before any size),
-// or when two sizes fit.
+// regions are dropped then). Without request.at the file must hold one
+// region, which is the table. With it the table is the data from at on: as
+// long as the region runs when that is one of request.sizes, else the one
+// size that fits in it. False with *error when no region holds at, when the
+// file holds several and no --at, when a table is cut short (the region ends
+// before any size), or when two sizes fit.
 bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error);
 
 }  // namespace kestrum::formats
