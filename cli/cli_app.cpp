@@ -4,7 +4,6 @@
 // reporter, and every byte it reads or writes through the FileSystem it is given.
 #include "cli/cli_app.h"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/cli11.h"
 #include "cli/cli_conventions.h"
 #include "cli/command_table.h"
 #include "cli/help_format.h"

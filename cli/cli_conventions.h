@@ -3,11 +3,11 @@
 // options whose presence counts, and text on standard output checked.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/cli11.h"
 #include "cli/stderr_reporter.h"
 #include "io/file_system.h"
 

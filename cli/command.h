@@ -2,11 +2,11 @@
 // and a maker of the object that owns the command's options and runs it).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "cli/cli11.h"
 #include "cli/stderr_reporter.h"
 #include "io/file_system.h"
 

@@ -3,9 +3,10 @@
 // wrapped to a width (the terminal's, else 80 columns).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <string>
+
+#include "cli/cli11.h"
 
 namespace kestrum::cli {
 

@@ -3,12 +3,12 @@
 // each into DIR/NAME.EXT, EXT the format's (DIR/NAME.tbl for raw bytes).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/cli11.h"
 #include "cli/stderr_reporter.h"
 #include "formats/table_format.h"
 #include "io/file_system.h"

@@ -3,10 +3,11 @@
 // or in an ELF file the name of the section that holds it.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "cli/cli11.h"
 
 namespace kestrum::cli {
 

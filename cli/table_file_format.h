@@ -4,11 +4,11 @@
 // (formats/table_format.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "cli/cli11.h"
 #include "formats/table_format.h"
 #include "io/file_system.h"
 
