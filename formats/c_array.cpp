@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::size_t kBytesPerLine = 16;
 
-bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -37,8 +33,8 @@ class Tokenizer {
     SkipSpaceAndComments();
     if (at_ >= text_.size()) return {"", line_};
     const std::size_t from = at_;
-    if (IsWordChar(text_[at_]))
-      while (at_ < text_.size() && IsWordChar(text_[at_])) ++at_;
+    if (IsCWordChar(text_[at_]))
+      while (at_ < text_.size() && IsCWordChar(text_[at_])) ++at_;
     else
       ++at_;
     return {text_.substr(from, at_ - from), line_};
@@ -130,7 +126,7 @@ std::string WhyNotCAlignment(const std::string& text, std::uint32_t* alignment) 
 std::string WhyNotCSection(const std::string& section) {
   const bool fits = !section.empty() && section.size() <= 128 &&
                     std::all_of(section.begin(), section.end(),
-                                [](char c) { return IsWordChar(c) || c == '.' || c == '$'; });
+                                [](char c) { return IsCWordChar(c) || c == '.' || c == '$'; });
   return fits ? "" : "is no section name: 1 to 128 letters, digits and '.', '_', '$'";
 }
 
@@ -183,8 +179,10 @@ std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArray
   const std::string guard = upper + "_H";
   const std::string n = std::to_string(size);
   const std::string section = header.section.empty() ? "" : " " + upper + "_SECTION";
-  const std::string declarator =
-      upper + "_ALIGNED const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" + section;
+  // The declaration and the definition differ only in extern.
+  const std::string aligned = upper + "_ALIGNED ";
+  const std::string array =
+      "const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" + section;
   std::string out = Preamble(size, header, upper);
   out += "#ifndef " + guard + "\n#define " + guard +
          "\n\n#include <limits.h>\n#include <stdint.h>\n\n";
@@ -194,9 +192,8 @@ std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArray
   out += "#if INT_MAX >= " + n + "\nenum { " + name + "_size = " + n + " };\n#endif\n";
   out += "\n" + PlacementMacros(header, upper) + "\n";
   out += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-  out += upper + "_ALIGNED extern const uint8_t " + upper + "_ATTRIBUTE " + name + "[" + n + "]" +
-         section + ";\n\n";
-  out += "#ifndef " + upper + "_DECLARATION_ONLY\n" + declarator + " = {\n";
+  out += aligned + "extern " + array + ";\n\n";
+  out += "#ifndef " + upper + "_DECLARATION_ONLY\n" + aligned + array + " = {\n";
   for (std::size_t i = 0; i < size; ++i) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(data[i]));
@@ -212,7 +209,7 @@ std::string WriteCArray(const std::uint8_t* data, std::size_t size, const CArray
 namespace {
 
 bool IsName(const Token& t) {
-  return !t.text.empty() && IsWordChar(t.text[0]) &&
+  return !t.text.empty() && IsCWordChar(t.text[0]) &&
          !std::isdigit(static_cast<unsigned char>(t.text[0]));
 }
 

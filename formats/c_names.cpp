@@ -370,10 +370,6 @@ bool IsLimitName(const std::string& name) {
   return false;
 }
 
-bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
 // ASCII letters for U+00C0 to U+017F without their marks ('_' for the two
 // signs among them, × and ÷).
 constexpr char kLatinLetters[] =
@@ -414,7 +410,7 @@ std::uint32_t NameHash(const std::string& text) {
 }  // namespace
 
 std::string WhyNotCName(const std::string& name) {
-  if (name.empty() || !std::all_of(name.begin(), name.end(), IsWordChar) ||
+  if (name.empty() || !std::all_of(name.begin(), name.end(), IsCWordChar) ||
       std::isdigit(static_cast<unsigned char>(name[0])))
     return "is no C identifier: a letter, then letters, digits and '_'";
   if (name[0] == '_' || name.find("__") != std::string::npos)
@@ -435,7 +431,7 @@ std::string CIdentifierFrom(const std::string& stem) {
   for (std::size_t at = 0; at < stem.size();) {
     const char32_t code = NextCodePoint(stem, &at);
     char c = '_';
-    if (code < 0x80 && IsWordChar(static_cast<char>(code)))
+    if (code < 0x80 && IsCWordChar(static_cast<char>(code)))
       c = static_cast<char>(code);
     else if (code >= kLatinFirst && code < kLatinFirst + sizeof kLatinLetters - 1)
       c = kLatinLetters[code - kLatinFirst];

@@ -1,11 +1,19 @@
-// The C header's array name: which identifiers it may take (none that a
-// compiler, the C library headers a firmware includes, or the program's entry
-// point already claim) and the name made from a file name.
+// The C header's array name: the characters of an identifier, which
+// identifiers it may take (none that a compiler, the C library headers a
+// firmware includes, or the program's entry point already claim) and the name
+// made from a file name.
 #pragma once
 
+#include <cctype>
 #include <string>
 
 namespace kestrum::formats {
+
+// A character of a C identifier (or of a number's token): a letter, a digit
+// or '_'.
+inline bool IsCWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Why name cannot name the array, or empty when it can: not an identifier,
 // reserved to the implementation ('_' first, "__" inside), a C or C++ keyword

@@ -17,7 +17,6 @@ constexpr std::size_t kDataByte = 5;              // 1: little-endian, 2: big-en
 constexpr std::uint32_t kLoadSegment = 1;         // PT_LOAD
 constexpr std::uint32_t kNoBitsSection = 8;       // SHT_NOBITS: no bytes in the file
 constexpr std::uint32_t kExtendedIndex = 0xFFFF;  // SHN_XINDEX
-constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
 // Where a field lies in each layout, and how wide it is.
 struct Field {
@@ -109,7 +108,7 @@ bool ReadSegments(const ElfView& elf, Decoded* decoded, DecodeError* error) {
     if (type != kLoadSegment || size == 0) continue;
     const std::string which = "segment " + std::to_string(i);
     if (!elf.Holds(from, size)) return Fail("ELF " + which + " lies outside the file", error);
-    if (address >= kFourGiB || size > kFourGiB - address)
+    if (RunsPastFourGiB(address, size))
       return Fail("ELF " + which + " at " + HexAddress(address) + " passes 4 GiB", error);
     if (!image.Add(address, elf.At(from), static_cast<std::size_t>(size), 0, &what))
       return Fail("ELF " + which + ": " + what, error);
@@ -155,11 +154,12 @@ bool ReadSection(const ElfView& elf, const std::string& name, Decoded* decoded,
       return Fail("ELF section " + name + " holds no bytes in the file", error);
     if (!elf.Holds(from, size))
       return Fail("ELF section " + name + " lies outside the file", error);
-    if (address >= kFourGiB || size > kFourGiB - address)
+    if (RunsPastFourGiB(address, size))
       return Fail("ELF section " + name + " at " + HexAddress(address) + " passes 4 GiB", error);
     MemoryImage image;
     std::string what;
-    image.Add(address, elf.At(from), static_cast<std::size_t>(size), 0, &what);
+    if (!image.Add(address, elf.At(from), static_cast<std::size_t>(size), 0, &what))
+      return Fail("ELF section " + name + ": " + what, error);
     if (!FinishImage(image, TableFormat::kBinary, true, 0, decoded, error)) return false;
     decoded->within = "ELF section " + name;
     return true;

@@ -16,7 +16,7 @@ std::string WriteIntelHex(const std::uint8_t* data, std::size_t size, std::uint3
 // Every record's checksum and count right, records in any order, a record
 // that repeats placed bytes with the same values, data records running on
 // across 64 KiB under a linear base; the regions of data into decoded (the
-// bytes and address too when there is one), whole when the end record came.
+// table is taken out of them by TakeTable), whole when the end record came.
 // False with the line and the cause otherwise.
 bool ReadIntelHex(const std::string& text, Decoded* decoded, DecodeError* error);
 

@@ -3,14 +3,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "formats/record_text.h"
 
 namespace kestrum::formats {
 
 namespace {
-
-constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
 std::string Sizes(const std::vector<std::size_t>& sizes, const std::string& last) {
   std::vector<std::string> each;
@@ -29,11 +28,11 @@ std::string RegionsText(const std::vector<Region>& regions) {
 bool MemoryImage::Add(std::uint64_t address, const std::uint8_t* data, std::size_t size,
                       std::size_t line, std::string* what) {
   if (size == 0) return true;  // a record without data places nothing
-  const std::uint64_t end = address + size;
-  if (end > kFourGiB) {
+  if (RunsPastFourGiB(address, size)) {
     *what = "the data record runs past 4 GiB";
     return false;
   }
+  const std::uint64_t end = address + size;
   // Bytes placed already must be the same; the record's bytes outside them
   // are the gaps it fills.
   auto it = pieces_.upper_bound(address);
@@ -80,9 +79,9 @@ bool FinishImage(MemoryImage& image, TableFormat format, bool whole, std::size_t
   decoded->regions = image.Take();
   decoded->whole = whole;
   decoded->lastLine = lastLine;
-  const Region& first = decoded->regions.front();
-  decoded->bytes = decoded->regions.size() == 1 ? first.bytes : Bytes();
-  decoded->address = static_cast<std::uint32_t>(first.address);
+  // The bytes stay in the regions until TakeTable takes the table out.
+  decoded->bytes.clear();
+  decoded->address = static_cast<std::uint32_t>(decoded->regions.front().address);
   return true;
 }
 
@@ -159,8 +158,14 @@ bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error
                   "the file ends without an end or count record, " + std::to_string(run) +
                       " bytes from " + HexAddress(from) + ", short of a table: it may be cut short",
                   error);
-  const auto begin = region->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
-  decoded->bytes.assign(begin, begin + static_cast<std::ptrdiff_t>(length));
+  // A table that is its whole region (a table file's only region) is moved,
+  // not copied: the regions are dropped below.
+  if (offset == 0 && length == region->bytes.size()) {
+    decoded->bytes = std::move(region->bytes);
+  } else {
+    const auto begin = region->bytes.begin() + static_cast<std::ptrdiff_t>(offset);
+    decoded->bytes.assign(begin, begin + static_cast<std::ptrdiff_t>(length));
+  }
   decoded->address = static_cast<std::uint32_t>(from);
   regions.clear();
   return true;

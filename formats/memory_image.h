@@ -12,6 +12,14 @@
 
 namespace kestrum::formats {
 
+inline constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+
+// Whether size bytes from address reach past 4 GiB, the most a 32-bit load
+// address reaches (an ELF file's 64-bit address may be anything).
+inline bool RunsPastFourGiB(std::uint64_t address, std::uint64_t size) {
+  return address > kFourGiB || size > kFourGiB - address;
+}
+
 // Data records as srec_cat and objcopy take them: in any order, a record
 // may repeat bytes that another placed when it places the same values there.
 class MemoryImage {
@@ -30,8 +38,9 @@ class MemoryImage {
 };
 
 // A reader's last step: the image's regions into decoded, read in format;
-// whole when an end or count record was seen. With one region its bytes and
-// address are decoded's already. False with *error when there is no data.
+// whole when an end or count record was seen. decoded->address is the first
+// region's; decoded->bytes stay empty until TakeTable takes the table out of
+// the regions. False with *error when there is no data.
 bool FinishImage(MemoryImage& image, TableFormat format, bool whole, std::size_t lastLine,
                  Decoded* decoded, DecodeError* error);
 
@@ -46,13 +55,13 @@ struct TableRequest {
 // "0x08000000-0x080001FF (512 bytes)".
 std::string RegionText(const Region& region);
 
-// The table out of decoded->regions into decoded->bytes and ->address.
-// Without request.at the file must hold one region, which is the table. With
-// it the table is the data from at on: as long as the region runs when that
-// is one of request.sizes, else the one size that fits in it. False with
-// *error when no region holds at, when the file holds several and no --at,
-// when a table is cut short (the region ends before any size), or when two
-// sizes fit.
+// The table out of decoded->regions into decoded->bytes and ->address (the
+// regions are dropped then). Without request.at the file must hold one
+// region, which is the table. With it the table is the data from at on: as
+// long as the region runs when that is one of request.sizes, else the one
+// size that fits in it. False with *error when no region holds at, when the
+// file holds several and no --at, when a table is cut short (the region ends
+// before any size), or when two sizes fit.
 bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error);
 
 }  // namespace kestrum::formats

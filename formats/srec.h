@@ -18,7 +18,7 @@ std::string WriteSrec(const std::uint8_t* data, std::size_t size, std::uint32_t 
 // Each checksum right, a count record that matches the data records before
 // it, S1, S2 and S3 records mixed and in any order, a record that repeats
 // placed bytes with the same values; the regions of data into decoded (the
-// bytes and address too when there is one), whole when an end record or a
+// table is taken out of them by TakeTable), whole when an end record or a
 // count record came. False with the line and the cause.
 bool ReadSrec(const std::string& text, Decoded* decoded, DecodeError* error);
 

@@ -5,58 +5,26 @@
 // would otherwise clash with the C library, compiled together.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "formats/c_array.h"
 #include "formats/detect.h"
 #include "sample_bytes.h"
+#include "tool_folder.h"
 
 namespace kestrum::formats {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CArrayToolchainsTest : public ::testing::Test {
+class CArrayToolchainsTest : public test::ToolFolderTest {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("KESTRUM_TEST_TMP");
-    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-           ("c_array_toolchains_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
-  std::string Put(const std::string& name, const std::string& text) {
-    const fs::path path = dir_ / fs::u8path(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
   std::string Header(const std::string& file, const Bytes& bytes, const std::string& name,
                      std::uint32_t alignment = kDefaultCAlignment,
                      const std::string& section = "") {
     return Put(file, WriteCArray(bytes.data(), bytes.size(),
                                  {name, "Kestrum test", "Table 1", 0, alignment, section}));
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // Runs command in the test's folder; its output and its status.
-  std::pair<int, std::string> Run(const std::string& command) {
-    const std::string out = (dir_ / "command.out").string();
-    const int status =
-        std::system(("cd '" + dir_.string() + "' && " + command + " > '" + out + "' 2>&1").c_str());
-    std::ifstream in(out);
-    return {status, std::string(std::istreambuf_iterator<char>(in), {})};
   }
 
   // The line of objdump -t's table that lists symbol: "ADDR FLAGS SECTION SIZE NAME".
@@ -65,7 +33,8 @@ class CArrayToolchainsTest : public ::testing::Test {
     std::string section;
     bool found = false;
   };
-  Symbol SymbolOf(const std::string& objdump, const std::string& file, const std::string& symbol) {
+  Symbol SymbolOf(const std::string& objdump, const std::string& file,
+                  const std::string& symbol) const {
     const auto [status, text] = Run(objdump + " -t '" + file + "'");
     EXPECT_EQ(status, 0) << text;
     std::istringstream lines(text);
@@ -80,24 +49,11 @@ class CArrayToolchainsTest : public ::testing::Test {
     }
     return found;
   }
-
-  fs::path dir_;
 };
 
 // One file defines the array by including the header; the other declares it
 // alone and writes its bytes out: they must be the bytes given.
 const char kDefiner[] = "#include \"table1.h\"\n";
-const char kUser[] =
-    "#define TABLE1_DECLARATION_ONLY\n"
-    "#include \"table1.h\"\n"
-    "#include <stdio.h>\n"
-    "int main(int argc, char** argv) {\n"
-    "  FILE* out;\n"
-    "  if (argc != 2 || sizeof table1 != TABLE1_SIZE) return 2;\n"
-    "  out = fopen(argv[1], \"wb\");\n"
-    "  if (!out || fwrite(table1, 1, TABLE1_SIZE, out) != TABLE1_SIZE) return 1;\n"
-    "  return fclose(out) != 0;\n"
-    "}\n";
 
 TEST_F(CArrayToolchainsTest, TwoTranslationUnitsShareTheArray) {
   const Bytes bytes = test::SampleBytes(4096);
@@ -116,17 +72,13 @@ TEST_F(CArrayToolchainsTest, TwoTranslationUnitsShareTheArray) {
       {"defined in C, used in C++", std::string(KESTRUM_GCC) + " -std=c99" + flags + "-c definer.c",
        std::string(KESTRUM_GXX) + " -std=c++17" + flags + "user.cpp definer.o -o user"},
   };
+  const std::string user =
+      test::ArrayWriter("#define TABLE1_DECLARATION_ONLY\n", "table1.h", "table1", "TABLE1_SIZE");
   for (const Build& b : builds) {
     for (const char* file : {"definer.cpp", "definer.c"}) Put(file, kDefiner);
-    Put("user.cpp", kUser);
+    Put("user.cpp", user);
     fs::remove(dir_ / "definer.o");
-    fs::remove(dir_ / "written.bin");
-    const auto compiled = Run(b.definer);
-    ASSERT_EQ(compiled.first, 0) << b.what << "\n" << compiled.second;
-    const auto linked = Run(b.user);
-    ASSERT_EQ(linked.first, 0) << b.what << "\n" << linked.second;
-    ASSERT_EQ(Run("./user written.bin").first, 0) << b.what;
-    EXPECT_EQ(Read((dir_ / "written.bin").string()), bytes) << b.what;
+    ExpectProgramWrites({b.definer, b.user}, "./user", bytes, b.what);
   }
 }
 
@@ -203,7 +155,7 @@ TEST_F(CArrayToolchainsTest, PlacesTheArrayOnACortexM0) {
     }
     // The linked image gives the table back: at its address from the ELF
     // file and from objcopy's Intel HEX of it, and by its section's name.
-    ASSERT_EQ(Run(std::string(KESTRUM_ARM_OBJCOPY) + " -O ihex fw.elf fw.hex").first, 0);
+    ASSERT_EQ(Run(std::string(KESTRUM_ARM_OBJCOPY) + " -O ihex fw.elf fw.hex").first, 0) << what;
     std::vector<TableRequest> requests = {
         {static_cast<std::uint32_t>(table.address), "", {4096, 245760}, std::nullopt}};
     if (*c.section) requests.push_back({std::nullopt, c.section, {4096, 245760}, std::nullopt});

@@ -117,6 +117,11 @@ TEST(ElfTest, RefusesWhatLiesOutsideTheFile) {
        "placed there"},
       {"past 4 GiB", test::MakeElf(true, false, {{0xFFFFFFFF, {1, 2}}}, {}), "",
        "ELF segment 0 at 0xFFFFFFFF passes 4 GiB"},
+      {"at a 64-bit address whose end wraps",
+       test::MakeElf(true, false, {{~std::uint64_t{0}, {1, 2}}}, {}), "",
+       "ELF segment 0 at 0xFFFFFFFFFFFFFFFF passes 4 GiB"},
+      {"a section past 4 GiB", test::MakeElf(true, false, {}, {{".logo", 0xFFFFFFFF, {1, 2}}}),
+       ".logo", "ELF section .logo at 0xFFFFFFFF passes 4 GiB"},
   };
   for (const Case& c : cases) {
     Decoded decoded;

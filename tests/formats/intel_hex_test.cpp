@@ -39,7 +39,7 @@ TEST(IntelHexTest, ReadsBackWhatItWrites) {
           << size << " at " << address << ": line " << error.line << ": " << error.what;
       EXPECT_EQ(decoded.format, TableFormat::kIntelHex);
       EXPECT_EQ(decoded.address, address);
-      EXPECT_EQ(decoded.bytes, bytes) << size << " at " << address;
+      EXPECT_EQ(test::OnlyRegion(decoded), bytes) << size << " at " << address;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(IntelHexTest, RefusesMalformedFilesAtTheirLine) {
   Decoded decoded;
   DecodeError error;
   ASSERT_TRUE(ReadIntelHex(good, &decoded, &error));
-  EXPECT_EQ(decoded.bytes, (Bytes{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(test::OnlyRegion(decoded), (Bytes{1, 2, 3, 4, 5, 6}));
   test::ExpectRefusals(ReadIntelHex, cases);
 }
 
@@ -123,7 +123,7 @@ TEST(IntelHexTest, TakesCrlfAndSegmentAddresses) {
       ReadIntelHex(":020000021000EC\r\n:03000000010203F7\r\n:00000001FF\r\n", &decoded, &error))
       << error.what;
   EXPECT_EQ(decoded.address, 0x10000u);
-  EXPECT_EQ(decoded.bytes, (Bytes{1, 2, 3}));
+  EXPECT_EQ(test::OnlyRegion(decoded), (Bytes{1, 2, 3}));
 }
 
 }  // namespace

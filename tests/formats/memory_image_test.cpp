@@ -68,6 +68,11 @@ TEST(MemoryImageTest, TakesTheTableAsAsked) {
        {0x1000, "", {4096, 245760}, std::nullopt},
        0x1000,
        4096},
+      {"at the start of a longer region",
+       {{0x1000, 0x50000}},
+       {0x1000, "", {4096, 245760}, 4096},
+       0x1000,
+       4096},
       {"inside a longer region",
        {{0, 0x3000}},
        {0x1000, "", {4096, 245760}, std::nullopt},
@@ -110,6 +115,30 @@ TEST(MemoryImageTest, JoinsRecordsInFallingOrder) {
   EXPECT_EQ(regions[0].line, sample.size() / 16);
   EXPECT_EQ(regions[0].endLine, 1u);
   EXPECT_TRUE(image.empty());
+}
+
+// Data up to 4 GiB are placed, data past it refused, also from an address
+// (an ELF file's is 64-bit) so high that its end wraps around.
+TEST(MemoryImageTest, RefusesDataPast4GiB) {
+  struct Case {
+    const char* name;
+    std::uint64_t address;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"ending at 4 GiB", kFourGiB - 32, true},
+      {"one byte past", kFourGiB - 31, false},
+      {"at 4 GiB", kFourGiB, false},
+      {"wrapping past the 64-bit end", ~std::uint64_t{0} - 15, false},
+  };
+  const Bytes data = test::SampleBytes(32);
+  for (const Case& c : cases) {
+    MemoryImage image;
+    std::string what;
+    EXPECT_EQ(image.Add(c.address, data.data(), data.size(), 1, &what), c.placed) << c.name;
+    EXPECT_EQ(what, c.placed ? "" : "the data record runs past 4 GiB") << c.name;
+    EXPECT_EQ(image.empty(), !c.placed) << c.name;
+  }
 }
 
 TEST(MemoryImageTest, SaysWhyNoTableIsThere) {

@@ -3,82 +3,38 @@
 // turned back into raw bytes by srec_cat. Each must give the bytes exactly.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/c_array.h"
 #include "formats/detect.h"
 #include "formats/intel_hex.h"
 #include "formats/srec.h"
 #include "sample_bytes.h"
+#include "tool_folder.h"
 
 namespace kestrum::formats {
 namespace {
 
 namespace fs = std::filesystem;
 
-class OtherToolsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("KESTRUM_TEST_TMP");
-    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-           ("other_tools_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-
-  std::string Put(const std::string& name, const std::string& text) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  static Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  static int Run(const std::string& command) { return std::system(command.c_str()); }
-
-  fs::path dir_;
-};
-
-// A program that includes the header and writes the array to a file.
-const char kWriter[] =
-    "#include \"table.h\"\n"
-    "#include <stdio.h>\n"
-    "int main(int argc, char** argv) {\n"
-    "  FILE* out;\n"
-    "  if (argc != 2 || sizeof(logo) != logo_size) return 2;\n"
-    "  out = fopen(argv[1], \"wb\");\n"
-    "  if (!out || fwrite(logo, 1, logo_size, out) != logo_size) return 1;\n"
-    "  return fclose(out) != 0;\n"
-    "}\n";
+using OtherToolsTest = test::ToolFolderTest;
 
 TEST_F(OtherToolsTest, CompilersWriteTheArrayBack) {
+  // One translation unit that includes the header and writes the array out
+  // by the enumeration constant of earlier versions.
+  const std::string writer = test::ArrayWriter("", "table.h", "logo", "logo_size");
   for (std::size_t size : {std::size_t{4096}, std::size_t{245760}}) {
     const Bytes bytes = test::SampleBytes(size);
     Put("table.h",
         WriteCArray(bytes.data(), size,
                     {"logo", "Kestrum 1.0.0.1", "BMP Table", 0, kDefaultCAlignment, ""}));
-    const std::string c = Put("writer.c", kWriter);
-    const std::string cpp = Put("writer.cpp", kWriter);
-    const std::string flags = " -Wall -Wextra -pedantic -Werror -o ";
-    const std::pair<std::string, std::string> builds[] = {
-        {std::string(KESTRUM_GCC) + " -std=c99" + flags, c},
-        {std::string(KESTRUM_GXX) + " -std=c++17" + flags, cpp},
-    };
-    for (const auto& [compiler, source] : builds) {
-      const std::string exe = (dir_ / "writer").string();
-      const std::string out = (dir_ / "written.bin").string();
-      fs::remove(out);
-      ASSERT_EQ(Run(compiler + "'" + exe + "' '" + source + "'"), 0) << compiler;
-      ASSERT_EQ(Run("'" + exe + "' '" + out + "'"), 0) << compiler;
-      EXPECT_EQ(Read(out), bytes) << compiler << size;
-    }
+    Put("writer.c", writer);
+    Put("writer.cpp", writer);
+    const std::string flags = " -Wall -Wextra -pedantic -Werror -o writer ";
+    for (const std::string& build :
+         {std::string(KESTRUM_GCC) + " -std=c99" + flags + "writer.c",
+          std::string(KESTRUM_GXX) + " -std=c++17" + flags + "writer.cpp"})
+      ExpectProgramWrites({build}, "./writer", bytes, build + " " + std::to_string(size));
   }
 }
 
@@ -97,12 +53,11 @@ TEST_F(OtherToolsTest, SrecCatReadsTheHexFormatsBack) {
       const std::string hex = Put("t.hex", WriteIntelHex(bytes.data(), size, c.address));
       const std::string srec = Put("t.srec", WriteSrec(bytes.data(), size, c.address, "Table"));
       for (const auto& [input, kind] : {std::pair{hex, "-Intel"}, std::pair{srec, "-Motorola"}}) {
-        const std::string out = (dir_ / "back.bin").string();
+        const std::string out = PathOf("back.bin");
         fs::remove(out);
-        ASSERT_EQ(Run(std::string(KESTRUM_SREC_CAT) + " '" + input + "' " + kind + offset +
-                      " -o '" + out + "' -Binary"),
-                  0)
-            << c.name << " " << kind;
+        const auto [status, output] = Run(std::string(KESTRUM_SREC_CAT) + " '" + input + "' " +
+                                          kind + offset + " -o '" + out + "' -Binary");
+        ASSERT_EQ(status, 0) << c.name << " " << kind << "\n" << output;
         EXPECT_EQ(Read(out), bytes) << c.name << " " << kind << " " << size;
       }
     }
@@ -124,7 +79,7 @@ TEST_F(OtherToolsTest, ReadsWhatSrecCatAndObjcopyWrite) {
           std::string(KESTRUM_SREC_CAT) + " '" + bin + "' -Binary -offset " + at;
       const std::string objcopy =
           std::string(KESTRUM_OBJCOPY) + " -I binary --change-addresses " + at + " '" + bin + "' ";
-      const std::string out = (dir_ / "image").string();
+      const std::string out = PathOf("image");
       const std::string writers[] = {
           srecCat + " -o '" + out + "'",
           // An S3 record holds 250 data bytes at most; srec_cat refuses 255.
@@ -136,7 +91,8 @@ TEST_F(OtherToolsTest, ReadsWhatSrecCatAndObjcopyWrite) {
       };
       for (const std::string& writer : writers) {
         fs::remove(out);
-        ASSERT_EQ(Run(writer), 0) << writer;
+        const auto [status, output] = Run(writer);
+        ASSERT_EQ(status, 0) << writer << "\n" << output;
         const Bytes file = Read(out);
         Decoded decoded;
         DecodeError error;

@@ -1,6 +1,7 @@
 // The readers' refusals and readings for the format tests: a table of
 // malformed texts, each with the line and the words it must be refused with;
-// and a table of sound texts, each with the regions and wholeness it reads as.
+// and a table of sound texts, each with the regions and wholeness it reads as;
+// the one region a sound text reads as.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,6 +59,13 @@ void ExpectReadings(TableReader read, const ReadingCase (&cases)[N]) {
     }
     EXPECT_EQ(decoded.whole, c.whole) << c.name;
   }
+}
+
+// The bytes of the one region a reader found; empty, failing the test, when
+// it found more or none.
+inline Bytes OnlyRegion(const Decoded& decoded) {
+  EXPECT_EQ(decoded.regions.size(), 1u);
+  return decoded.regions.size() == 1 ? decoded.regions.front().bytes : Bytes();
 }
 
 }  // namespace kestrum::formats::test

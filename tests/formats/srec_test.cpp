@@ -41,7 +41,7 @@ TEST(SrecTest, ManyRecordsAreCountedInS6) {
   Decoded decoded;
   DecodeError error;
   ASSERT_TRUE(ReadSrec(text, &decoded, &error)) << error.line << ": " << error.what;
-  EXPECT_EQ(decoded.bytes, bytes);
+  EXPECT_EQ(test::OnlyRegion(decoded), bytes);
 }
 
 TEST(SrecTest, ReadsBackWhatItWrites) {
@@ -55,7 +55,7 @@ TEST(SrecTest, ReadsBackWhatItWrites) {
       EXPECT_EQ(decoded.format, TableFormat::kSrec);
       EXPECT_EQ(decoded.address, address);
       EXPECT_EQ(decoded.name, "Table 1");
-      EXPECT_EQ(decoded.bytes, bytes) << size << " at " << address;
+      EXPECT_EQ(test::OnlyRegion(decoded), bytes) << size << " at " << address;
     }
 }
 
