@@ -4,9 +4,9 @@
 // CLI11 includes <iostream> for the default streams of App::exit and a few
 // warnings, none of which kestrum-cli uses: FinishParse passes streams of its
 // own. Under libstdc++ that inclusion alone puts a static std::ios_base::Init
-// into the program, whose constructor builds the eight standard streams and
-// their locale at every start, about 44 K instructions and 15 page faults: as
-// much again as the rest of `--version`. So here CLI11 gets the declarations
+// into the program, whose constructor builds the eight standard streams at
+// every start: 45 K instructions and 6 page faults, three quarters as much
+// again as the rest of `--version`. So here CLI11 gets the declarations
 // it names and not the initialiser; the guard is lifted afterwards, so a file
 // that includes <iostream> itself still gets the whole header and its
 // initialiser, and the standard streams work wherever they are named.
