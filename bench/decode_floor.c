@@ -17,7 +17,7 @@ static unsigned long touched; /* one byte of every row, so no row is skipped */
 static int DecodePng(FILE* in) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   png_infop info = png ? png_create_info_struct(png) : NULL;
-  unsigned char* row = NULL;
+  unsigned char* volatile row = NULL; /* set after setjmp, read after its longjmp */
   if (!info || setjmp(png_jmpbuf(png))) {
     free(row);
     png_destroy_read_struct(&png, &info, NULL);

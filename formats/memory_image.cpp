@@ -37,7 +37,8 @@ bool MemoryImage::Add(std::uint64_t address, const std::uint8_t* data, std::size
   // are the gaps it fills.
   auto it = pieces_.upper_bound(address);
   if (it != pieces_.begin() && std::prev(it)->second.end() > address) --it;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>& gaps = gaps_;
+  gaps.clear();
   std::uint64_t placed = address;  // the record's bytes before it are placed already
   for (auto j = it; j != pieces_.end() && j->first < end; ++j) {
     const Region& r = j->second;
@@ -110,7 +111,7 @@ std::string RegionText(const Region& region) {
 bool TakeTable(const TableRequest& request, Decoded* decoded, DecodeError* error) {
   std::vector<Region>& regions = decoded->regions;
   if (regions.empty()) return Refuse(decoded->lastLine, "no data records", error);
-  const Region* region = &regions.front();
+  Region* region = &regions.front();  // not const: a whole region's bytes move out
   std::uint64_t from = region->address;
   if (!request.at) {
     if (regions.size() > 1)

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/table_format.h"
@@ -35,6 +36,9 @@ class MemoryImage {
  private:
   // By start; none overlaps another, and touching ones are joined by Take.
   std::map<std::uint64_t, Region> pieces_;
+  // The gaps a record fills, kept between records so that a record in address
+  // order allocates nothing but its bytes.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps_;
 };
 
 // A reader's last step: the image's regions into decoded, read in format;

@@ -5,6 +5,7 @@
 #include "picture/resample.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace kestrum {
 
@@ -225,6 +226,9 @@ const ResampleKernels& Kernels() {
 }  // namespace
 
 void ResampleRow(const AxisPlan& plan, const std::uint8_t* rgb, std::int16_t* out) {
+  // The vector pass reads the weight pairs that only PlanRowAxis makes.
+  assert(plan.pairs.size() ==
+         plan.start.size() * static_cast<std::size_t>((plan.taps + 1) / 2) * 8);
   Kernels().row(plan, rgb, out);
 }
 

@@ -1,7 +1,7 @@
 // The readers' refusals and readings for the format tests: a table of
 // malformed texts, each with the line and the words it must be refused with;
-// and a table of sound texts, each with the regions and wholeness it reads as;
-// the one region a sound text reads as.
+// a table of sound texts, each with the regions and wholeness it reads as;
+// and the bytes of the one region a reader found.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -51,8 +51,8 @@ TEST(PictureTest, CompositeRowMatchesCompositeOnEveryColourAndAlpha) {
                   {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
                    static_cast<std::uint8_t>(c * 7 + alpha), static_cast<std::uint8_t>(alpha)});
   for (const Rgb background : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{0x10, 0x80, 0xF7}}) {
-    for (const std::size_t n :
-         {std::size_t{65536}, std::size_t{65533}, std::size_t{3}, std::size_t{1}, std::size_t{0}}) {
+    for (const std::size_t n : {std::size_t{65536}, std::size_t{65534}, std::size_t{65533},
+                                std::size_t{3}, std::size_t{1}, std::size_t{0}}) {
       SCOPED_TRACE(n);
       const std::uint8_t bg[3] = {background.red, background.green, background.blue};
       Bytes apart(3 * n + 1, 0xA5);

@@ -16,7 +16,9 @@ fail() {
 
 # The stand-in: counts its runs in $work/runs and ends each as the next word of
 # $work/plan says: a status, "segv" (killed by SIGSEGV) or "sleep" (waits to
-# be stopped, having written its PID).
+# be stopped, having written its PID, and ends with 77 on TERM: not the 143 of
+# a wait that a TERM cut short), or "sleep-segv" (the same, killed by SIGSEGV
+# on TERM).
 mkdir "$work/bin"
 cat >"$work/bin/wine" <<'EOF'
 #!/usr/bin/env bash
@@ -26,7 +28,8 @@ echo "run $n: $*"
 step=$(sed -n "${n}p" "$STAND_IN/plan")
 case $step in
   segv) kill -s SEGV $$ ;;
-  sleep) echo $$ >"$STAND_IN/pid"; trap 'exit 143' TERM; while :; do sleep 0.1; done ;;
+  sleep) echo $$ >"$STAND_IN/pid"; trap 'exit 77' TERM; while :; do sleep 0.1; done ;;
+  sleep-segv) echo $$ >"$STAND_IN/pid"; trap 'kill -s SEGV $$' TERM; while :; do sleep 0.1; done ;;
   *) exit "$step" ;;
 esac
 EOF
@@ -69,25 +72,33 @@ grep -q "Wine ended by SIGSEGV (status 139) running program.exe" "$work/err" ||
 [ "$(grep -c '^run [12]: program.exe arg$' "$work/out")" = 2 ] ||
   fail "the runs' output: $(cat "$work/out")"
 
-# A TERM sent to the emulator stops wine, and the emulator ends with wine's status.
-printf 'sleep\n' >"$work/plan"
-rm -f "$work/runs" "$work/pid"
-PATH="$work/bin:$PATH" "$emulator" program.exe </dev/null >/dev/null 2>&1 &
-emulator_pid=$!
-for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
-if [ ! -s "$work/pid" ]; then
-  fail "the stand-in did not start within 10 s"
-  kill "$emulator_pid" 2>/dev/null
-else
+# A TERM sent to the emulator stops wine, and the emulator ends with wine's own
+# status once wine has ended; a run so stopped is not made again, even when
+# Wine ends it by SIGSEGV.
+# stop PLAN STATUS: PLAN's run sent TERM ends with STATUS after one run.
+stop() {
+  printf '%s\n' "$1" >"$work/plan"
+  rm -f "$work/runs" "$work/pid"
+  (PATH="$work/bin:$PATH" "$emulator" program.exe </dev/null >/dev/null 2>&1) 2>/dev/null &
+  local emulator_pid=$! status
+  for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
+  if [ ! -s "$work/pid" ]; then
+    fail "$1: the stand-in did not start within 10 s"
+    kill "$emulator_pid" 2>/dev/null
+    return
+  fi
   kill -s TERM "$emulator_pid"
   wait "$emulator_pid"
   status=$?
-  [ "$status" = 143 ] || fail "after TERM the emulator ended with $status, not wine's 143"
+  [ "$status" = "$2" ] || fail "$1: after TERM the emulator ended with $status, not $2"
+  [ "$(cat "$work/runs")" = 1 ] || fail "$1: $(cat "$work/runs") runs after TERM, not 1"
   if kill -0 "$(cat "$work/pid")" 2>/dev/null; then
-    fail "wine still runs after the emulator was sent TERM"
+    fail "$1: wine still runs after the emulator was sent TERM"
     kill "$(cat "$work/pid")"
   fi
-fi
+}
+stop sleep 77
+stop sleep-segv 139
 
 [ "$failures" -eq 0 ] && echo "wine_exec_test: passed"
 [ "$failures" -eq 0 ]
